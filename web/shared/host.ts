@@ -4,8 +4,8 @@
  * Inside the host, the web view carries Qt's web channel: `qt.webChannelTransport` is set in the page and
  * the host injects the `QWebChannel` client before any page script runs. Its object "host" offers:
  *   invoke(command, argsJson) -> envelope JSON {"ok": true, "value": …} | {"ok": false, "error": "…"}
- *   emitTo(windowLabel, event, payloadJson)
- *   signal event(name, payloadJson)   — events addressed to this window only
+ *   emitTo(windowLabel, event, payloadJson) -> envelope JSON as above (value null)
+ *   signal hostEvent(name, payloadJson)   — events addressed to this window only
  *   property version
  * In an ordinary browser none of that exists: `present` is false and every call rejects.
  */
@@ -30,8 +30,8 @@ export interface Host {
 interface ChannelHostObject {
   version?: string;
   invoke(command: string, argsJson: string, callback: (envelope: string) => void): void;
-  emitTo(label: string, event: string, payloadJson: string, callback?: () => void): void;
-  event: { connect(handler: (name: string, payloadJson: string) => void): void };
+  emitTo(label: string, event: string, payloadJson: string, callback: (envelope: string) => void): void;
+  hostEvent: { connect(handler: (name: string, payloadJson: string) => void): void };
 }
 
 interface ChannelWindow {
@@ -45,6 +45,12 @@ export class HostError extends Error {
     super(message);
     this.name = 'HostError';
   }
+}
+
+function unwrap<T>(envelope: string): T {
+  const answer = JSON.parse(envelope) as { ok: boolean; value?: unknown; error?: string };
+  if (!answer.ok) throw new HostError(answer.error ?? 'unknown host error');
+  return answer.value as T;
 }
 
 class AbsentHost implements Host {
@@ -73,7 +79,7 @@ class ChannelHost implements Host {
       new Channel(win.qt!.webChannelTransport, (channel) => {
         const hostObject = channel.objects.host as ChannelHostObject;
         if (typeof hostObject.version === 'string') this.version = hostObject.version;
-        hostObject.event.connect((name, payloadJson) => this.dispatch(name, payloadJson));
+        hostObject.hostEvent.connect((name, payloadJson) => this.dispatch(name, payloadJson));
         resolve(hostObject);
       });
     });
@@ -82,9 +88,7 @@ class ChannelHost implements Host {
   async invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
     const hostObject = await this.object;
     const envelope = await new Promise<string>((resolve) => hostObject.invoke(command, JSON.stringify(args), resolve));
-    const answer = JSON.parse(envelope) as { ok: boolean; value?: unknown; error?: string };
-    if (!answer.ok) throw new HostError(answer.error ?? 'unknown host error');
-    return answer.value as T;
+    return unwrap<T>(envelope);
   }
 
   listen(event: string, handler: EventHandler): Unlisten {
@@ -98,7 +102,10 @@ class ChannelHost implements Host {
 
   async emitTo(windowLabel: string, event: string, payload: unknown): Promise<void> {
     const hostObject = await this.object;
-    await new Promise<void>((resolve) => hostObject.emitTo(windowLabel, event, JSON.stringify(payload ?? null), () => resolve()));
+    const envelope = await new Promise<string>((resolve) =>
+      hostObject.emitTo(windowLabel, event, JSON.stringify(payload ?? null), resolve),
+    );
+    unwrap(envelope);
   }
 
   /** Resolves once the channel is connected (the version is known then). */

@@ -1,0 +1,153 @@
+#include "CommandTable.h"
+
+#include <cmath>
+#include <exception>
+
+#include "ClickThrough.h"
+#include "DesktopSnapshot.h"
+#include "PanelOpener.h"
+#include "PetSizes.h"
+#include "Saturating.h"
+#include "StrictBase64.h"
+
+namespace mossle {
+
+namespace {
+
+constexpr std::size_t kMaxMaskTextBytes = 400;
+
+Result<Json> nullOr(const Status& status) {
+    if (!status) return status.takeError();
+    return Json(nullptr);
+}
+
+Error petWindowMissing() { return fail("桌宠窗口不存在"); }
+
+}  // namespace
+
+CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
+    : services_(services), shared_(shared) {
+    auto bind = [this](Result<Json> (CommandTable::*member)(const Arguments&)) {
+        return [this, member](const Arguments& args) { return (this->*member)(args); };
+    };
+    entries_ = {
+        {"desktop_snapshot", bind(&CommandTable::desktopSnapshot)},
+        {"window_surfaces", bind(&CommandTable::windowSurfaces)},
+        {"place_pet", bind(&CommandTable::placePet)},
+        {"resize_pet", bind(&CommandTable::resizePet)},
+        {"show_pet", bind(&CommandTable::showPet)},
+        {"set_topmost", bind(&CommandTable::setTopmost)},
+        {"set_dragging", bind(&CommandTable::setDragging)},
+        {"set_projection", bind(&CommandTable::setProjection)},
+        {"show_panel", bind(&CommandTable::showPanel)},
+        {"hide_panel", bind(&CommandTable::hidePanel)},
+        {"panel_page", bind(&CommandTable::panelPage)},
+        {"pet_command", bind(&CommandTable::petCommand)},
+        {"quit", bind(&CommandTable::quit)},
+    };
+}
+
+std::vector<std::string> CommandTable::names() const {
+    std::vector<std::string> names;
+    for (const auto& e : entries_) names.push_back(e.name);
+    return names;
+}
+
+Result<Json> CommandTable::invoke(const std::string& name, const Json& args) {
+    for (const auto& entry : entries_) {
+        if (entry.name != name) continue;
+        // Commands without arguments still expect an argument object (possibly empty).
+        if (!args.is_object()) return Arguments::notAnObject(name);
+        try {
+            return entry.run(Arguments(name, args));
+        } catch (const std::exception& e) {
+            return fail(e.what());
+        }
+    }
+    return fail("command " + name + " not found");
+}
+
+Result<Json> CommandTable::desktopSnapshot(const Arguments&) {
+    auto snapshot = takeDesktopSnapshot(services_, shared_);
+    if (!snapshot) return snapshot.takeError();
+    return toJson(*snapshot);
+}
+
+Result<Json> CommandTable::windowSurfaces(const Arguments&) {
+    return toJson(listWindowSurfaces(services_));
+}
+
+Result<Json> CommandTable::placePet(const Arguments& args) {
+    auto x = args.number("x");
+    if (!x) return x.takeError();
+    auto y = args.number("y");
+    if (!y) return y.takeError();
+    if (!std::isfinite(*x) || !std::isfinite(*y)) return fail("坐标无效");
+    if (!services_.hasPetWindow()) return petWindowMissing();
+    return nullOr(services_.movePet(roundHalfAwayToI32(*x), roundHalfAwayToI32(*y)));
+}
+
+Result<Json> CommandTable::resizePet(const Arguments& args) {
+    auto width = args.unsigned32("width");
+    if (!width) return width.takeError();
+    const auto height = petHeightForWidth(*width);
+    if (!height) return fail("尺寸无效");
+    if (!services_.hasPetWindow()) return petWindowMissing();
+    return nullOr(services_.resizePet(*width, *height));
+}
+
+Result<Json> CommandTable::showPet(const Arguments&) {
+    if (!services_.hasPetWindow()) return petWindowMissing();
+    return nullOr(services_.showPet());
+}
+
+Result<Json> CommandTable::setTopmost(const Arguments& args) {
+    auto enabled = args.boolean("enabled");
+    if (!enabled) return enabled.takeError();
+    if (!services_.hasPetWindow()) return petWindowMissing();
+    return nullOr(services_.setPetTopmost(*enabled));
+}
+
+Result<Json> CommandTable::setDragging(const Arguments& args) {
+    auto active = args.boolean("active");
+    if (!active) return active.takeError();
+    return nullOr(shared_.update([&](RuntimeState& s) { s.dragging = *active; }));
+}
+
+Result<Json> CommandTable::setProjection(const Arguments& args) {
+    auto mask = args.mask("p");
+    if (!mask) return mask.takeError();
+    if (mask->columns != kMaskColumns || mask->rows != kMaskRows || mask->bits.size() > kMaxMaskTextBytes)
+        return fail("投影尺寸无效");
+    auto bitmap = decodeStrictBase64(mask->bits);
+    if (!bitmap) return bitmap.takeError();
+    if (bitmap->size() != kMaskBytes) return fail("投影数据无效");
+    return nullOr(shared_.update([&](RuntimeState& s) { s.projection = std::move(bitmap).value(); }));
+}
+
+Result<Json> CommandTable::showPanel(const Arguments& args) {
+    auto page = args.text("page");
+    if (!page) return page.takeError();
+    return nullOr(openPanel(services_, shared_, *page));
+}
+
+Result<Json> CommandTable::hidePanel(const Arguments&) { return nullOr(mossle::hidePanel(services_)); }
+
+Result<Json> CommandTable::panelPage(const Arguments&) {
+    std::string page;
+    if (auto read = shared_.update([&](RuntimeState& s) { page = s.panelPage; }); !read) return read.takeError();
+    return Json(page.empty() ? "menu" : page);
+}
+
+Result<Json> CommandTable::petCommand(const Arguments& args) {
+    auto command = args.any("command");
+    if (!command) return command.takeError();
+    return nullOr(services_.sendEvent(kPetLabel, "pet-command", *command));
+}
+
+Result<Json> CommandTable::quit(const Arguments&) {
+    services_.quit();
+    return Json(nullptr);
+}
+
+}  // namespace mossle

@@ -1,0 +1,57 @@
+#pragma once
+// What the command table needs from the windows and the system. The Qt/X11 shell implements it; tests
+// use a fake. Every operation reports a failure as a text that the command passes on unchanged.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Geometry.h"
+#include "Result.h"
+
+namespace mossle {
+
+using Json = nlohmann::ordered_json;
+
+inline constexpr const char* kPetLabel = "pet";
+inline constexpr const char* kPanelLabel = "panel";
+
+class HostServices {
+public:
+    virtual ~HostServices() = default;
+
+    // Pet window.
+    virtual bool hasPetWindow() = 0;
+    virtual Result<WindowGeometry> petGeometry() = 0;  // desktop pixels
+    virtual Result<double> petScale() = 0;
+    virtual Status movePet(std::int32_t x, std::int32_t y) = 0;   // desktop pixels
+    virtual Status resizePet(double width, double height) = 0;    // logical pixels
+    virtual Status showPet() = 0;
+    virtual Status setPetTopmost(bool enabled) = 0;
+    virtual Status setPetIgnoresMouse(bool ignore) = 0;
+
+    // Panel window.
+    virtual bool hasPanelWindow() = 0;
+    virtual Status resizePanel(double width, double height) = 0;  // logical pixels
+    virtual Status movePanel(std::int32_t x, std::int32_t y) = 0; // desktop pixels
+    virtual Status showPanel() = 0;
+    virtual Status focusPanel() = 0;
+    virtual Status hidePanel() = 0;
+
+    // System.
+    virtual Result<Point> cursor() = 0;
+    virtual Result<bool> leftButtonDown() = 0;
+    virtual Result<std::vector<DisplayInfo>> displays() = 0;
+    virtual Result<std::vector<double>> monitorScales() = 0;
+    virtual std::vector<RawWindow> windowList() = 0;  // front-most first
+    virtual std::int64_t ownPid() = 0;
+    virtual std::string surfaceIdPrefix() = 0;
+
+    // Events to one window, by label.
+    virtual Status sendEvent(const std::string& window, const std::string& event, const Json& payload) = 0;
+    // Ends the application with status 0 once the current command has answered.
+    virtual void quit() = 0;
+};
+
+}  // namespace mossle

@@ -1,0 +1,19 @@
+#pragma once
+// The menu panel's life: opening it at the cursor (tray menu and `show_panel`), hiding it, and the
+// system's close request, which only hides it.
+#include <string>
+
+#include "HostServices.h"
+#include "RuntimeState.h"
+
+namespace mossle {
+
+Status openPanel(HostServices& services, SharedRuntimeState& shared, const std::string& page);
+Status hidePanel(HostServices& services);
+// A close request from the system: the panel is hidden, never destroyed. Errors are ignored.
+void onPanelCloseRequested(HostServices& services);
+
+// The tray menu's items, by id: "settings", "updates", "exit". Other ids do nothing.
+void onTrayMenuItem(HostServices& services, SharedRuntimeState& shared, const std::string& id);
+
+}  // namespace mossle

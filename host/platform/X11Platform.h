@@ -1,0 +1,27 @@
+#pragma once
+#include <memory>
+
+#include "DesktopPlatform.h"
+
+namespace mossle {
+
+// Talks to the X server over its own Xlib connection (Qt keeps its xcb one).
+class X11Platform final : public DesktopPlatform {
+public:
+    // Fails when no X display can be opened.
+    static Result<std::unique_ptr<X11Platform>> open();
+    ~X11Platform() override;
+
+    Result<PointerState> pointer() override;
+    std::vector<RawWindow> windowList(double unitScale) override;
+    void keepOffTaskbar(std::uintptr_t nativeWindow) override;
+    void useAccessoryActivationPolicy() override;
+    std::string surfaceIdPrefix() const override { return "x11-"; }
+
+private:
+    struct Connection;
+    explicit X11Platform(std::unique_ptr<Connection> connection);
+    std::unique_ptr<Connection> x_;
+};
+
+}  // namespace mossle

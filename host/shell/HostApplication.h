@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "core/CommandTable.h"
+#include "core/RuntimeState.h"
+#include "platform/DesktopPlatform.h"
+
+class QWebEngineProfile;
+
+namespace mossle {
+
+class AssetSchemeHandler;
+class HostChannel;
+class QtHostServices;
+class TrayMenu;
+class WebWindow;
+
+// Start-up of the host: the web profile, the pet window (hidden until its page asks), the shared state and
+// command table, and the setup step (panel window, tray icon and menu).
+class HostApplication final : public QObject {
+    Q_OBJECT
+public:
+    HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform);
+    ~HostApplication() override;
+
+    // Any failure is a failed start; the text says what failed.
+    Status start();
+
+private:
+    Status setup();
+    WebWindow* createWindow(const QString& label, const QString& document);
+    QString invoke(const QString& command, const QString& argsJson);
+    QString relay(const QString& window, const QString& event, const QString& payloadJson);
+
+    QString dataDirectory_;
+    std::unique_ptr<DesktopPlatform> platform_;
+    std::unique_ptr<QtHostServices> services_;
+    SharedRuntimeState state_;
+    std::unique_ptr<CommandTable> commands_;
+    QWebEngineProfile* profile_ = nullptr;
+    AssetSchemeHandler* schemeHandler_ = nullptr;
+    TrayMenu* tray_ = nullptr;
+};
+
+}  // namespace mossle

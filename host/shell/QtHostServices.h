@@ -1,0 +1,57 @@
+#pragma once
+#include <QPointer>
+#include <functional>
+
+#include "WebWindow.h"
+#include "core/HostServices.h"
+#include "platform/DesktopPlatform.h"
+
+namespace mossle {
+
+// The command table's view of the real windows (Qt) and of the desktop (Qt screens + the platform layer).
+class QtHostServices final : public HostServices {
+public:
+    explicit QtHostServices(DesktopPlatform& platform) : platform_(platform) {}
+
+    void setPetWindow(WebWindow* pet) { pet_ = pet; }
+    void setPanelWindow(WebWindow* panel) { panel_ = panel; }
+    void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+
+    bool hasPetWindow() override { return !pet_.isNull(); }
+    Result<WindowGeometry> petGeometry() override;
+    Result<double> petScale() override;
+    Status movePet(std::int32_t x, std::int32_t y) override;
+    Status resizePet(double width, double height) override;
+    Status showPet() override;
+    Status setPetTopmost(bool enabled) override;
+    Status setPetIgnoresMouse(bool ignore) override;
+
+    bool hasPanelWindow() override { return !panel_.isNull(); }
+    Status resizePanel(double width, double height) override;
+    Status movePanel(std::int32_t x, std::int32_t y) override;
+    Status showPanel() override;
+    Status focusPanel() override;
+    Status hidePanel() override;
+
+    Result<Point> cursor() override;
+    Result<bool> leftButtonDown() override;
+    Result<std::vector<DisplayInfo>> displays() override;
+    Result<std::vector<double>> monitorScales() override;
+    std::vector<RawWindow> windowList() override;
+    std::int64_t ownPid() override;
+    std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
+
+    Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override;
+    void quit() override;
+
+    // The window with this label, if it exists.
+    WebWindow* window(const QString& label) const;
+
+private:
+    DesktopPlatform& platform_;
+    QPointer<WebWindow> pet_;
+    QPointer<WebWindow> panel_;
+    std::function<void()> quit_;
+};
+
+}  // namespace mossle

@@ -1,0 +1,76 @@
+#include "WebWindow.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "AppConfig.h"
+#include "HostChannel.h"
+
+namespace mossle {
+
+namespace {
+
+// The host channel is for the application's own pages only: nothing may navigate them elsewhere or
+// open further windows.
+class AppPage final : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+        return url.scheme() == config::kAssetScheme && url.host() == config::kAssetHost;
+    }
+};
+
+QString webChannelClientSource() {
+    QFile file(":/qtwebchannel/qwebchannel.js");
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+}  // namespace
+
+WebWindow::WebWindow(const QString& label, const QString& document, QWebEngineProfile* profile, HostChannel* channel)
+    : label_(label), channel_(channel) {
+    auto* page = new AppPage(profile, this);
+    page->setBackgroundColor(Qt::transparent);
+
+    // The channel's client library must exist before any page script runs; injected scripts are not
+    // subject to the documents' script policy.
+    QWebEngineScript client;
+    client.setName("webchannel-client");
+    client.setSourceCode(webChannelClientSource());
+    client.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    client.setWorldId(QWebEngineScript::MainWorld);
+    client.setRunsOnSubFrames(false);
+    page->scripts().insert(client);
+
+    auto* webChannel = new QWebChannel(page);
+    webChannel->registerObject(QStringLiteral("host"), channel);
+    page->setWebChannel(webChannel);
+
+    page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+    page->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, true);
+    page->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, true);
+    setPage(page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet("background: transparent");
+    page->setUrl(QUrl(QStringLiteral("%1://%2/%3").arg(config::kAssetScheme, config::kAssetHost, document)));
+}
+
+void WebWindow::closeEvent(QCloseEvent* event) {
+    if (closeHandler_ && closeHandler_()) {
+        event->ignore();
+        return;
+    }
+    QWebEngineView::closeEvent(event);
+}
+
+}  // namespace mossle

@@ -1,0 +1,76 @@
+// Mossle's host: a desktop pet in a transparent, always-on-top window, reached through a tray icon.
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "AppConfig.h"
+#include "AssetSchemeHandler.h"
+#include "HostApplication.h"
+#include "platform/X11Platform.h"
+
+namespace {
+
+void reportStartFailure(const std::string& error) {
+    std::fprintf(stderr, "启动Mossle失败: %s\n", error.c_str());
+    std::fflush(stderr);
+}
+
+// The engine must keep the pet's timers and animation frames at full rate while its window is hidden
+// or covered, and must render WebGL on machines whose only GL is Mesa's software renderer.
+void addEngineFlags() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --disable-background-timer-throttling --disable-renderer-backgrounding"
+             " --disable-backgrounding-occluded-windows --ignore-gpu-blocklist";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // Chromium refuses to start its sandbox as root (containers, CI machines); it cannot run otherwise.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+QString dataDirectory() {
+    const QByteArray overridden = qgetenv("MOSSLE_DATA_DIR");
+    if (!overridden.isEmpty()) return QDir(QString::fromLocal8Bit(overridden)).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Mossle";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    auto platform = mossle::X11Platform::open();
+    if (!platform) {
+        reportStartFailure("no X11 display (is DISPLAY set?) — Mossle needs a graphical desktop session");
+        return 1;
+    }
+
+    addEngineFlags();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setApplicationName(QString::fromUtf8(mossle::config::kProductName));
+    QCoreApplication::setApplicationVersion(QString::fromUtf8(mossle::config::kVersion));
+    QCoreApplication::setOrganizationDomain("mossle.com");
+    mossle::AssetSchemeHandler::registerScheme();
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
+
+    const QString dataDir = dataDirectory();
+    if (!QDir().mkpath(dataDir)) {
+        reportStartFailure("cannot create the data directory " + dataDir.toStdString());
+        return 1;
+    }
+    // One pet per data directory: a second start leaves quietly (a stale lock of a dead process is taken over).
+    QLockFile instanceLock(QDir(dataDir).filePath("mossle.lock"));
+    instanceLock.setStaleLockTime(0);
+    if (!instanceLock.tryLock(0)) return 0;
+
+    mossle::HostApplication host(dataDir, std::move(platform).value());
+    if (auto started = host.start(); !started) {
+        reportStartFailure(started.error());
+        return 1;
+    }
+    return app.exec();
+}

@@ -1,0 +1,89 @@
+/**
+ * A minimal Chrome DevTools protocol client for the host's pages: list the pages, open one WebSocket per
+ * page and evaluate expressions in it (promises awaited, results returned by value).
+ */
+import WebSocket from 'ws';
+
+export interface PageTarget {
+  id: string;
+  title: string;
+  url: string;
+  webSocketDebuggerUrl: string;
+}
+
+export async function listPages(port: number): Promise<PageTarget[]> {
+  const response = await fetch(`http://127.0.0.1:${port}/json/list`);
+  const targets = (await response.json()) as (PageTarget & { type: string })[];
+  return targets.filter((t) => t.type === 'page');
+}
+
+export class PageSession {
+  private nextId = 1;
+  private readonly pending = new Map<number, { resolve: (v: any) => void; reject: (e: Error) => void }>();
+  private readonly listeners = new Map<string, Set<(params: any) => void>>();
+
+  private constructor(private readonly socket: WebSocket, readonly target: PageTarget) {
+    socket.on('message', (data) => {
+      const message = JSON.parse(String(data));
+      if (message.id !== undefined) {
+        const waiter = this.pending.get(message.id);
+        if (!waiter) return;
+        this.pending.delete(message.id);
+        if (message.error) waiter.reject(new Error(message.error.message));
+        else waiter.resolve(message.result);
+      } else if (message.method) {
+        for (const listener of this.listeners.get(message.method) ?? []) listener(message.params);
+      }
+    });
+    socket.on('close', () => {
+      for (const waiter of this.pending.values()) waiter.reject(new Error('DevTools connection closed'));
+      this.pending.clear();
+    });
+  }
+
+  static async open(target: PageTarget): Promise<PageSession> {
+    const socket = new WebSocket(target.webSocketDebuggerUrl.replace('localhost', '127.0.0.1'), { perMessageDeflate: false });
+    await new Promise<void>((resolve, reject) => {
+      socket.once('open', () => resolve());
+      socket.once('error', reject);
+    });
+    return new PageSession(socket, target);
+  }
+
+  send<T = any>(method: string, params: Record<string, unknown> = {}): Promise<T> {
+    const id = this.nextId++;
+    return new Promise((resolve, reject) => {
+      this.pending.set(id, { resolve, reject });
+      this.socket.send(JSON.stringify({ id, method, params }));
+    });
+  }
+
+  on(method: string, listener: (params: any) => void): () => void {
+    let set = this.listeners.get(method);
+    if (!set) this.listeners.set(method, (set = new Set()));
+    set.add(listener);
+    return () => set!.delete(listener);
+  }
+
+  /** Evaluates an expression in the page; throws the page's exception text. */
+  async evaluate<T = unknown>(expression: string): Promise<T> {
+    const result = await this.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+    if (result.exceptionDetails) {
+      const details = result.exceptionDetails;
+      throw new Error(details.exception?.description ?? details.exception?.value ?? details.text);
+    }
+    return result.result.value as T;
+  }
+
+  /** Runs a host command from this page; resolves {ok, value} or {ok:false, error} without throwing. */
+  invoke(command: string, args: Record<string, unknown> = {}): Promise<{ ok: boolean; value?: any; error?: string }> {
+    return this.evaluate(
+      `window.mossleHost.invoke(${JSON.stringify(command)}, ${JSON.stringify(args)})` +
+        `.then(value => ({ ok: true, value }), error => ({ ok: false, error: String(error && error.message || error) }))`,
+    );
+  }
+
+  close(): void {
+    this.socket.close();
+  }
+}
