@@ -10,6 +10,7 @@
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "HostApplication.h"
+#include "TerminationSignals.h"
 #include "platform/X11Platform.h"
 
 namespace {
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) return 0;
 
+    mossle::TerminationSignals terminationSignals;
     mossle::HostApplication host(dataDir, std::move(platform).value());
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());

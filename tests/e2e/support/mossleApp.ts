@@ -1,0 +1,109 @@
+/**
+ * Starts the real application on a virtual desktop with its own data directory and remote debugging on a
+ * loopback port, and connects to its two pages.
+ */
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { listPages, PageSession } from './cdp';
+import type { VirtualDesktop } from './virtualDesktop';
+import { waitFor } from './x11';
+
+const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+export const BINARY = join(repository, 'build/mossle');
+export const PET_TITLE = 'Mossle 0.1.1';
+export const PANEL_TITLE = 'Mossle · 菜单';
+
+export function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const port = (server.address() as { port: number }).port;
+      server.close(() => resolvePort(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+export interface MossleApp {
+  process: ChildProcess;
+  dataDir: string;
+  port: number;
+  pet: PageSession;
+  panel: PageSession;
+  petWindow: number;
+  panelWindow: number;
+  output(): string;
+  /** Ends the application (SIGTERM) and waits for it; keeps the data directory unless `removeData`. */
+  stop(options?: { removeData?: boolean }): Promise<number | null>;
+}
+
+export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string } = {}): Promise<MossleApp> {
+  const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
+  const port = await freePort();
+  let output = '';
+  const child = spawn(BINARY, [], {
+    env: {
+      ...process.env,
+      DISPLAY: desktop.display,
+      MOSSLE_DATA_DIR: dataDir,
+      QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+      XDG_RUNTIME_DIR: dataDir,
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  child.stdout!.on('data', (d) => (output += d));
+  child.stderr!.on('data', (d) => (output += d));
+  const exited = new Promise<number | null>((resolveExit) => child.on('exit', (code) => resolveExit(code)));
+
+  const targets = await waitFor(async () => {
+    if (child.exitCode !== null) throw new Error(`mossle exited early: ${output}`);
+    const pages = await listPages(port);
+    const pet = pages.find((p) => p.url.endsWith('/pet.html'));
+    const panel = pages.find((p) => p.url.endsWith('/panel.html'));
+    return pet && panel ? { pet, panel } : undefined;
+  }, 'the two pages over DevTools', 30_000);
+  const pet = await PageSession.open(targets.pet);
+  const panel = await PageSession.open(targets.panel);
+  for (const page of [pet, panel]) {
+    await waitFor(
+      () => page.evaluate<boolean>('!!window.mossleHost && window.mossleHost.invoke("panel_page").then(() => true, () => true)'),
+      `host channel in ${page.target.url}`,
+    );
+  }
+  const petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
+  const panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
+
+  return {
+    process: child,
+    dataDir,
+    port,
+    pet,
+    panel,
+    petWindow,
+    panelWindow,
+    output: () => output,
+    async stop({ removeData = false } = {}) {
+      pet.close();
+      panel.close();
+      if (child.exitCode === null) child.kill('SIGTERM');
+      const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
+      const code = await exited;
+      clearTimeout(timer);
+      if (removeData) rmSync(dataDir, { recursive: true, force: true });
+      return code;
+    },
+  };
+}
+
+/**
+ * Stops the pet page's own traffic (its poll loop and placements) so a test can drive the host alone:
+ * every command the page sends from now on waits forever. Events still reach the page.
+ */
+export async function silencePetPage(app: MossleApp): Promise<void> {
+  await app.pet.evaluate('window.mossleHost.invoke = () => new Promise(() => {}); true');
+}

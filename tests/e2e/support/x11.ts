@@ -1,0 +1,167 @@
+/**
+ * The X server as the judge: window geometry and properties from xwininfo/xprop, real input from xdotool,
+ * other applications as xterm windows.
+ */
+import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { promisify } from 'node:util';
+
+const run = promisify(execFile);
+
+export interface WindowRect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+export class X11 {
+  constructor(readonly display: string) {}
+
+  get env(): NodeJS.ProcessEnv {
+    return { ...process.env, DISPLAY: this.display };
+  }
+
+  async exec(command: string, args: string[]): Promise<string> {
+    const { stdout } = await run(command, args, { env: this.env, timeout: 20_000 });
+    return stdout;
+  }
+
+  /** Window ids (decimal) whose name matches exactly, optionally only visible ones. */
+  async findWindows(name: string, onlyVisible = false): Promise<number[]> {
+    const args = ['search', ...(onlyVisible ? ['--onlyvisible'] : []), '--name', `^${escapeRegex(name)}$`];
+    try {
+      return (await this.exec('xdotool', args)).trim().split('\n').filter(Boolean).map(Number);
+    } catch {
+      return [];
+    }
+  }
+
+  /** The client area's absolute rectangle and map state. */
+  async windowInfo(id: number): Promise<WindowRect & { mapState: string }> {
+    const text = await this.exec('xwininfo', ['-id', String(id)]);
+    const number = (label: string) => Number(new RegExp(`${label}:\\s+(-?\\d+)`).exec(text)![1]);
+    return {
+      x: number('Absolute upper-left X'),
+      y: number('Absolute upper-left Y'),
+      width: number('Width'),
+      height: number('Height'),
+      mapState: /Map State:\s+(\w+)/.exec(text)![1],
+    };
+  }
+
+  /** The rectangle including the window manager's frame. */
+  async frameRect(id: number): Promise<WindowRect> {
+    const client = await this.windowInfo(id);
+    const extents = await this.property(id, '_NET_FRAME_EXTENTS');
+    const [left, right, top, bottom] = extents ? extents.split(',').map((v) => Number(v.trim())) : [0, 0, 0, 0];
+    return { x: client.x - left, y: client.y - top, width: client.width + left + right, height: client.height + top + bottom };
+  }
+
+  /** The value part of one xprop property, or undefined when it is not set. */
+  async property(id: number | 'root', name: string): Promise<string | undefined> {
+    const args = id === 'root' ? ['-root', name] : ['-id', String(id), name];
+    const text = (await this.exec('xprop', args)).trim();
+    const match = /^[^=:]+(?:\([^)]*\))?\s*[=:]\s*(.*)$/s.exec(text);
+    if (!match || /not found|no such atom/.test(text)) return undefined;
+    return match[1];
+  }
+
+  async mouseMove(x: number, y: number): Promise<void> {
+    await this.exec('xdotool', ['mousemove', String(x), String(y)]);
+  }
+
+  async mouseDown(): Promise<void> {
+    await this.exec('xdotool', ['mousedown', '1']);
+  }
+
+  async mouseUp(): Promise<void> {
+    await this.exec('xdotool', ['mouseup', '1']);
+  }
+
+  async click(x: number, y: number, button = 1): Promise<void> {
+    await this.mouseMove(x, y);
+    await this.exec('xdotool', ['click', String(button)]);
+  }
+
+  async key(...keys: string[]): Promise<void> {
+    await this.exec('xdotool', ['key', ...keys]);
+  }
+
+  async activeWindow(): Promise<number | undefined> {
+    try {
+      return Number((await this.exec('xdotool', ['getactivewindow'])).trim());
+    } catch {
+      return undefined;
+    }
+  }
+
+  async moveWindow(id: number, x: number, y: number): Promise<void> {
+    await this.exec('xdotool', ['windowmove', '--sync', String(id), String(x), String(y)]);
+  }
+
+  /** Asks the window manager to close a window, as the user's close button would. */
+  async requestClose(id: number): Promise<void> {
+    await this.exec('wmctrl', ['-i', '-c', `0x${id.toString(16)}`]);
+  }
+
+  async screenshot(file: string): Promise<void> {
+    await this.exec('import', ['-window', 'root', file]);
+  }
+
+  /** Opens an xterm at (x, y) with the given size in characters; resolves with its X window. */
+  async openXterm(title: string, x: number, y: number, columns = 60, rows = 15): Promise<Xterm> {
+    const child = spawn('xterm', ['-T', title, '-geometry', `${columns}x${rows}+${x}+${y}`, '-e', 'sleep', '100000'], {
+      env: this.env,
+      stdio: 'ignore',
+    });
+    const id = await waitFor(async () => (await this.findWindows(title, true))[0], `xterm "${title}"`);
+    return new Xterm(this, child, id);
+  }
+}
+
+export class Xterm {
+  constructor(private readonly x11: X11, readonly process: ChildProcess, readonly id: number) {}
+
+  frame(): Promise<WindowRect> {
+    return this.x11.frameRect(this.id);
+  }
+
+  /** Moves the frame's top-left corner to (x, y). */
+  async moveTo(x: number, y: number): Promise<void> {
+    const extents = (await this.x11.property(this.id, '_NET_FRAME_EXTENTS')) ?? '0, 0, 0, 0';
+    const [left, , top] = extents.split(',').map((v) => Number(v.trim()));
+    await this.x11.moveWindow(this.id, x, y);
+    await waitFor(async () => {
+      const f = await this.frame();
+      return f.x === x && f.y === y ? true : undefined;
+    }, `xterm at ${x},${y} (frame ${left},${top})`);
+  }
+
+  close(): void {
+    this.process.kill('SIGTERM');
+  }
+}
+
+function escapeRegex(text: string): string {
+  return text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+}
+
+/** Polls until `probe` gives a value other than undefined; throws after `timeoutMs`. */
+export async function waitFor<T>(probe: () => Promise<T | undefined>, what: string, timeoutMs = 20_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  let lastError: unknown;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value !== undefined) return value;
+    } catch (error) {
+      lastError = error;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError}` : ''}`);
+    await sleep(100);
+  }
+}
+
+export function sleep(ms: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
