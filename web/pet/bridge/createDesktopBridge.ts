@@ -1,0 +1,44 @@
+import type { Host } from '../../shared/host';
+import type { DesktopController } from '../desktop/desktopController';
+import type { DesktopSnapshot } from '../desktop/desktopRecords';
+import { resolvePorts, type DesktopPorts } from './desktopPorts';
+import { DesktopSession } from './desktopSession';
+import { initialPlacement } from './initialPlacement';
+import { readPetSettings } from './petSettings';
+import type { SceneBridge } from './sceneBridge';
+
+export interface DesktopBridgeOptions extends Partial<DesktopPorts> {
+  host: Host;
+}
+
+export interface DesktopBridge {
+  bridge: SceneBridge;
+  controller: DesktopController;
+}
+
+/**
+ * Desktop boot: restores the settings, sizes and places the pet window, then starts the session (polling at once;
+ * the controller moves only after the scene reports ready). Host failures here fail the page start.
+ */
+export async function createDesktopBridge(options: DesktopBridgeOptions): Promise<DesktopBridge> {
+  const { host } = options;
+  const ports = resolvePorts(options);
+  const bootTime = ports.clock();
+  const settings = readPetSettings(ports.storage);
+  await host.invoke('resize_pet', { width: settings.width });
+  await host.invoke('set_topmost', { enabled: settings.topmost });
+  const sized = await host.invoke<DesktopSnapshot>('desktop_snapshot');
+  const placement = initialPlacement(settings.position, sized);
+  await host.invoke('place_pet', { x: placement.x, y: placement.y });
+  const placed = await host.invoke<DesktopSnapshot>('desktop_snapshot');
+  const session = new DesktopSession({
+    host,
+    ports,
+    settings,
+    snapshot: placed,
+    lastPlaced: { x: Math.round(placement.x), y: Math.round(placement.y) },
+    bootTime,
+  });
+  session.start();
+  return { bridge: session.bridge, controller: session.controller };
+}
