@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Mossle needs on Debian: the missing Debian packages and the
+# npm packages of package-lock.json. Safe to run again; it only installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
+  libqt6svg6 qt6-image-formats-plugins libx11-dev nlohmann-json3-dev libsodium-dev libgtest-dev libgmock-dev
+  # running: fonts for the Chinese texts
+  fonts-noto-cjk
+  # tests: a virtual desktop, real input, other applications, screenshots, a browser for the pages
+  xvfb xauth openbox tint2 xcompmgr xdotool x11-utils x11-xserver-utils xterm wmctrl imagemagick chromium
+)
+
+missing=()
+# Node.js 20.19 or newer is expected on the machine; Debian's own nodejs is only a last resort.
+command -v node >/dev/null || packages+=(nodejs npm)
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing Debian packages: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# npm packages, again only when the lock file changed since the last install.
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  echo "Installing npm packages"
+  npm ci --no-audit --no-fund --loglevel=error
+fi
