@@ -1,167 +1,199 @@
 #include "X11Platform.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
-#include <optional>
+#include <cstdlib>
 
 namespace mossle {
 
 namespace {
 
-// Windows can vanish between listing and querying them; Xlib's default handler would end the process
-// on the resulting BadWindow. Errors are expected here and simply make that window's reads fail.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+template <class T>
+struct FreeReply {
+    void operator()(T* reply) const { std::free(reply); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
 
-// Reads a 32-bit-format property (CARDINAL, WINDOW or ATOM lists); Xlib hands such items over as longs.
-std::vector<unsigned long> readLongs(Display* display, Window window, Atom property, Atom type) {
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long count = 0;
-    unsigned long remaining = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    const int status = XGetWindowProperty(display, window, property, 0, 1 << 16, False, type, &actualType,
-                                          &actualFormat, &count, &remaining, &data);
-    if (status == Success && data && actualFormat == 32) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data) XFree(data);
-    return values;
+// The items of a 32-bit property (CARDINAL, WINDOW or ATOM lists); empty when unset or unreadable.
+std::vector<std::uint32_t> longs(xcb_get_property_reply_t* reply) {
+    if (!reply || reply->format != 32) return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    return std::vector<std::uint32_t>(items, items + xcb_get_property_value_length(reply) / 4);
+}
+
+bool contains(const std::vector<std::uint32_t>& list, xcb_atom_t atom) {
+    return std::find(list.begin(), list.end(), atom) != list.end();
 }
 
 }  // namespace
 
 struct X11Platform::Connection {
-    Display* display = nullptr;
-    Window root = 0;
-    Atom clientListStacking = 0, wmPid = 0, wmWindowType = 0, wmState = 0, frameExtents = 0;
-    Atom typeNormal = 0, typeDialog = 0, stateHidden = 0, stateAbove = 0, stateSkipTaskbar = 0, stateSkipPager = 0;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t clientListStacking = 0, wmPid = 0, wmWindowType = 0, wmState = 0, frameExtents = 0;
+    xcb_atom_t typeNormal = 0, typeDialog = 0, stateHidden = 0, stateAbove = 0, stateSkipTaskbar = 0, stateSkipPager = 0;
 
     ~Connection() {
-        if (display) XCloseDisplay(display);
+        if (c) xcb_disconnect(c);
     }
-    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+
+    xcb_get_property_cookie_t property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
+        return xcb_get_property(c, 0, window, name, type, 0, 1 << 16);
+    }
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_cookie_t cookie) const {
+        return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie, nullptr));
+    }
 };
 
 Result<std::unique_ptr<X11Platform>> X11Platform::open() {
-    auto c = std::make_unique<Connection>();
-    c->display = XOpenDisplay(nullptr);
-    if (!c->display) return fail("cannot open the X display");
-    XSetErrorHandler(ignoreXErrors);
-    c->root = DefaultRootWindow(c->display);
-    c->clientListStacking = c->atom("_NET_CLIENT_LIST_STACKING");
-    c->wmPid = c->atom("_NET_WM_PID");
-    c->wmWindowType = c->atom("_NET_WM_WINDOW_TYPE");
-    c->wmState = c->atom("_NET_WM_STATE");
-    c->frameExtents = c->atom("_NET_FRAME_EXTENTS");
-    c->typeNormal = c->atom("_NET_WM_WINDOW_TYPE_NORMAL");
-    c->typeDialog = c->atom("_NET_WM_WINDOW_TYPE_DIALOG");
-    c->stateHidden = c->atom("_NET_WM_STATE_HIDDEN");
-    c->stateAbove = c->atom("_NET_WM_STATE_ABOVE");
-    c->stateSkipTaskbar = c->atom("_NET_WM_STATE_SKIP_TASKBAR");
-    c->stateSkipPager = c->atom("_NET_WM_STATE_SKIP_PAGER");
-    return std::unique_ptr<X11Platform>(new X11Platform(std::move(c)));
+    auto x = std::make_unique<Connection>();
+    int screenNumber = 0;
+    x->c = xcb_connect(nullptr, &screenNumber);
+    if (!x->c || xcb_connection_has_error(x->c)) return fail("cannot open the X display");
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!screens.rem) return fail("the X display has no screen");
+    x->root = screens.data->root;
+
+    const std::pair<xcb_atom_t*, const char*> atoms[] = {
+        {&x->clientListStacking, "_NET_CLIENT_LIST_STACKING"}, {&x->wmPid, "_NET_WM_PID"},
+        {&x->wmWindowType, "_NET_WM_WINDOW_TYPE"}, {&x->wmState, "_NET_WM_STATE"},
+        {&x->frameExtents, "_NET_FRAME_EXTENTS"}, {&x->typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+        {&x->typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"}, {&x->stateHidden, "_NET_WM_STATE_HIDDEN"},
+        {&x->stateAbove, "_NET_WM_STATE_ABOVE"}, {&x->stateSkipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"},
+        {&x->stateSkipPager, "_NET_WM_STATE_SKIP_PAGER"},
+    };
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& [slot, name] : atoms)
+        cookies.push_back(xcb_intern_atom(x->c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name));
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x->c, cookies[i], nullptr));
+        if (!reply) return fail("cannot read X atoms");
+        *atoms[i].first = reply->atom;
+    }
+    return std::unique_ptr<X11Platform>(new X11Platform(std::move(x)));
 }
 
 X11Platform::X11Platform(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {}
 X11Platform::~X11Platform() = default;
 
 Result<PointerState> X11Platform::pointer() {
-    Window rootReturn = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned int mask = 0;
-    if (!XQueryPointer(x_->display, x_->root, &rootReturn, &child, &rootX, &rootY, &winX, &winY, &mask))
-        return fail("the pointer is on another screen");
-    return PointerState{Point{static_cast<double>(rootX), static_cast<double>(rootY)}, (mask & Button1Mask) != 0};
+    Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(x_->c, xcb_query_pointer(x_->c, x_->root), nullptr));
+    if (!reply) return fail(xcb_connection_has_error(x_->c) ? "the X connection is broken" : "cannot read the pointer");
+    if (!reply->same_screen) return fail("the pointer is on another screen");
+    return PointerState{Point{static_cast<double>(reply->root_x), static_cast<double>(reply->root_y)},
+                        (reply->mask & XCB_BUTTON_MASK_1) != 0};
 }
 
 std::vector<RawWindow> X11Platform::windowList(double unitScale) {
-    Display* d = x_->display;
+    xcb_connection_t* c = x_->c;
     const double unit = unitScale > 0 ? unitScale : 1;
 
     // Front-most first: the window manager's stacking list when one runs, the server's own order otherwise.
-    std::vector<Window> order;
-    const auto stacking = readLongs(d, x_->root, x_->clientListStacking, XA_WINDOW);
-    const bool managed = !stacking.empty();
-    if (managed) {
+    std::vector<xcb_window_t> order;
+    auto stackingReply = x_->reply(x_->property(x_->root, x_->clientListStacking, XCB_ATOM_WINDOW));
+    const auto stacking = longs(stackingReply.get());
+    if (!stacking.empty()) {
         order.assign(stacking.rbegin(), stacking.rend());
     } else {
-        Window rootReturn = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(d, x_->root, &rootReturn, &parent, &children, &count) && children)
-            order.assign(std::reverse_iterator(children + count), std::reverse_iterator(children));
-        if (children) XFree(children);
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr));
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            order.assign(std::reverse_iterator(children + xcb_query_tree_children_length(tree.get())),
+                         std::reverse_iterator(children));
+        }
+    }
+
+    // Send every request first, then read the replies: one round trip for the whole list.
+    struct Pending {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+        xcb_get_property_cookie_t pid, type, state, extents;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(order.size());
+    for (xcb_window_t w : order) {
+        pending.push_back(Pending{w, xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
+                                  xcb_translate_coordinates(c, w, x_->root, 0, 0),
+                                  x_->property(w, x_->wmPid, XCB_ATOM_CARDINAL),
+                                  x_->property(w, x_->wmWindowType, XCB_ATOM_ATOM),
+                                  x_->property(w, x_->wmState, XCB_ATOM_ATOM),
+                                  x_->property(w, x_->frameExtents, XCB_ATOM_CARDINAL)});
     }
 
     std::vector<RawWindow> windows;
-    for (Window w : order) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) continue;
+    for (const Pending& p : pending) {
+        // Replies are read (and freed) even for windows that are skipped, so none is left queued.
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, p.origin, nullptr));
+        const auto pid = longs(x_->reply(p.pid).get());
+        const auto types = longs(x_->reply(p.type).get());
+        const auto states = longs(x_->reply(p.state).get());
+        const auto extents = longs(x_->reply(p.extents).get());
+
+        // A window that vanished meanwhile has no replies; minimised and other-desktop windows are unmapped.
+        if (!attributes || !geometry || !origin) continue;
+        if (attributes->map_state != XCB_MAP_STATE_VIEWABLE || contains(states, x_->stateHidden)) continue;
 
         RawWindow raw;
-        raw.number = static_cast<std::int64_t>(w);
-        const auto pid = readLongs(d, w, x_->wmPid, XA_CARDINAL);
+        raw.number = static_cast<std::int64_t>(p.window);
         raw.ownerPid = pid.empty() ? 0 : static_cast<std::int64_t>(pid.front());
-
         // Layer 0 is a plain application window; menus, docks, panels, desktops, splash screens and
         // windows kept above all others sit on other levels.
-        const auto types = readLongs(d, w, x_->wmWindowType, XA_ATOM);
-        const auto states = readLongs(d, w, x_->wmState, XA_ATOM);
         const bool plainType = types.empty() || types.front() == x_->typeNormal || types.front() == x_->typeDialog;
-        const bool above = std::find(states.begin(), states.end(), x_->stateAbove) != states.end();
-        if (std::find(states.begin(), states.end(), x_->stateHidden) != states.end()) continue;
-        raw.layer = attributes.override_redirect ? 101 : !plainType ? 8 : above ? 3 : 0;
+        raw.layer = attributes->override_redirect ? 101 : !plainType ? 8 : contains(states, x_->stateAbove) ? 3 : 0;
 
         // The visible rectangle includes the manager's frame (title bar and borders).
-        int rootX = 0, rootY = 0;
-        Window child = 0;
-        if (!XTranslateCoordinates(d, w, x_->root, 0, 0, &rootX, &rootY, &child)) continue;
         double left = 0, right = 0, top = 0, bottom = 0;
-        if (const auto extents = readLongs(d, w, x_->frameExtents, XA_CARDINAL); extents.size() == 4) {
-            left = static_cast<double>(extents[0]);
-            right = static_cast<double>(extents[1]);
-            top = static_cast<double>(extents[2]);
-            bottom = static_cast<double>(extents[3]);
+        if (extents.size() == 4) {
+            left = extents[0];
+            right = extents[1];
+            top = extents[2];
+            bottom = extents[3];
         }
-        const Rect desktop{rootX - left, rootY - top, attributes.width + left + right, attributes.height + top + bottom};
-        raw.bounds = Rect{desktop.x / unit, desktop.y / unit, desktop.width / unit, desktop.height / unit};
+        const double x = origin->dst_x - left;
+        const double y = origin->dst_y - top;
+        const double width = geometry->width + left + right;
+        const double height = geometry->height + top + bottom;
+        raw.bounds = Rect{x / unit, y / unit, width / unit, height / unit};
         windows.push_back(raw);
     }
     return windows;
 }
 
 void X11Platform::keepOffTaskbar(std::uintptr_t nativeWindow) {
-    Display* d = x_->display;
-    const auto w = static_cast<Window>(nativeWindow);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(d, w, &attributes)) return;
-    if (attributes.map_state == IsUnmapped) {
+    xcb_connection_t* c = x_->c;
+    const auto w = static_cast<xcb_window_t>(nativeWindow);
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes) return;
+    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
         // Before mapping the client owns _NET_WM_STATE: add our two states to whatever is there.
-        auto states = readLongs(d, w, x_->wmState, XA_ATOM);
-        for (Atom wanted : {x_->stateSkipTaskbar, x_->stateSkipPager}) {
-            if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
-        }
-        XChangeProperty(d, w, x_->wmState, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+        auto states = longs(x_->reply(x_->property(w, x_->wmState, XCB_ATOM_ATOM)).get());
+        for (xcb_atom_t wanted : {x_->stateSkipTaskbar, x_->stateSkipPager})
+            if (!contains(states, wanted)) states.push_back(wanted);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x_->wmState, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(states.size()), states.data());
     } else {
         // Once mapped, the window manager owns it: ask it.
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = w;
-        event.xclient.message_type = x_->wmState;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 1;  // add
-        event.xclient.data.l[1] = static_cast<long>(x_->stateSkipTaskbar);
-        event.xclient.data.l[2] = static_cast<long>(x_->stateSkipPager);
-        event.xclient.data.l[3] = 1;  // from an application
-        XSendEvent(d, x_->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.window = w;
+        event.type = x_->wmState;
+        event.format = 32;
+        event.data.data32[0] = 1;  // add
+        event.data.data32[1] = x_->stateSkipTaskbar;
+        event.data.data32[2] = x_->stateSkipPager;
+        event.data.data32[3] = 1;  // from an application
+        xcb_send_event(c, 0, x_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
     }
-    XFlush(d);
+    xcb_flush(c);
 }
 
 void X11Platform::useAccessoryActivationPolicy() {

@@ -5,7 +5,8 @@
 
 namespace mossle {
 
-// Talks to the X server over its own Xlib connection (Qt keeps its xcb one).
+// Talks to the X server over its own xcb connection, separate from Qt's. Requests are pipelined: a
+// window list of any length costs about one round trip.
 class X11Platform final : public DesktopPlatform {
 public:
     // Fails when no X display can be opened.

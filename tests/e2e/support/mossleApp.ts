@@ -6,15 +6,14 @@ import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join, resolve } from 'node:path';
 
 import { listPages, PageSession } from './cdp';
 import type { VirtualDesktop } from './virtualDesktop';
 import { waitFor } from './x11';
 
-const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-export const BINARY = join(repository, 'build/mossle');
+// Tests and benchmarks run from the repository's root.
+export const BINARY = resolve(process.env.MOSSLE_BINARY ?? 'build/mossle');
 export const PET_TITLE = 'Mossle 0.1.1';
 export const PANEL_TITLE = 'Mossle · 菜单';
 

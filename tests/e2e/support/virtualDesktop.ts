@@ -3,13 +3,26 @@
  * area), a tint2 panel (a reserved strip and a system tray) and xcompmgr (real transparency).
  */
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 import { X11, waitFor, sleep } from './x11';
 
-const here = dirname(fileURLToPath(import.meta.url));
+// A bottom panel that reserves a strip, with a task list (to see which windows are listed) and a tray.
+const TINT2_CONFIG = `
+panel_items = TS
+panel_size = 100% 30
+panel_position = bottom center horizontal
+panel_layer = top
+panel_dock = 0
+strut_policy = follow_size
+wm_menu = 0
+taskbar_mode = single_desktop
+systray_padding = 2 2 4
+systray_icon_size = 24
+systray_sort = left2right
+`;
 
 export const SCREEN = { width: 1280, height: 800 } as const;
 export const PANEL_HEIGHT = 30;
@@ -43,7 +56,9 @@ export async function startVirtualDesktop(options: { compositor?: boolean } = {}
 
   start('openbox', ['--sm-disable']);
   await waitFor(async () => ((await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined), 'openbox');
-  start('tint2', ['-c', join(here, 'tint2rc')]);
+  const tint2rc = join(mkdtempSync(join(tmpdir(), 'mossle-tint2-')), 'tint2rc');
+  writeFileSync(tint2rc, TINT2_CONFIG);
+  start('tint2', ['-c', tint2rc]);
   // The window manager publishes the reserved strip as a smaller work area.
   await waitFor(async () => {
     const area = (await x11.property('root', '_NET_WORKAREA'))?.split(',').map((v) => Number(v.trim()));

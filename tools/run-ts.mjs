@@ -1,10 +1,10 @@
 // Bundles a TypeScript benchmark with Vite (no project config: plain Node output) and runs it in this process.
-// Usage: node web/pet/desktop/bench/runBench.mjs <bench.ts>
+// Usage: node tools/run-ts.mjs <file.ts>
 import { resolve, basename } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { build } from 'vite';
 
-const entry = resolve(process.argv[2] ?? 'web/pet/desktop/bench/controllerTick.bench.ts');
+const entry = resolve(process.argv[2] );
 const outDir = resolve('build/bench');
 await build({
   configFile: false,
