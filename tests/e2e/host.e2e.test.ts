@@ -283,6 +283,32 @@ describe('click-through', () => {
   });
 });
 
+describe('tray icon', () => {
+  /** The icon's window inside the panel's system tray. */
+  async function trayIcon() {
+    return waitFor(async () => {
+      const windows = await x11().windowTree();
+      return windows.find((w) => w.name === 'Mossle' && w.width >= 16 && w.y >= SCREEN.height - PANEL_HEIGHT);
+    }, 'tray icon in the panel');
+  }
+
+  test('a left click opens the three-item menu; "检查更新" opens the update page at the cursor', async () => {
+    const icon = await trayIcon();
+    await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
+    await sleep(500);
+    await x11().screenshot('/tmp/mossle-tray-menu.png');
+    await x11().key('Down', 'Down', 'Return');
+    const panel = await waitFor(async () => {
+      const i = await x11().windowInfo(app.panelWindow);
+      return i.mapState === 'IsViewable' ? i : undefined;
+    }, 'panel shown from the tray');
+    // The cursor is on the tray at the bottom right: the panel stays inside the work area.
+    expect(panel).toMatchObject({ width: 360, height: 390, x: SCREEN.width - 360, y: SCREEN.height - PANEL_HEIGHT - 390 });
+    expect(await ok('panel_page')).toBe('updates');
+    await ok('hide_panel');
+  });
+});
+
 describe('process', () => {
   test('a second start with the same data directory exits quietly', async () => {
     const second = spawnSync(BINARY, [], {

@@ -36,6 +36,18 @@ export class X11 {
     }
   }
 
+  /** Every window of the tree (reparented ones included, such as tray icons) with its absolute rectangle. */
+  async windowTree(): Promise<(WindowRect & { id: number; name: string })[]> {
+    const text = await this.exec('xwininfo', ['-root', '-tree']);
+    const windows: (WindowRect & { id: number; name: string })[] = [];
+    const line = /^\s*(0x[0-9a-f]+) (?:"([^"]*)"|\(has no name\)).*?\s(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+?(-?\d+)\+?(-?\d+)\s*$/;
+    for (const row of text.split('\n')) {
+      const m = line.exec(row);
+      if (m) windows.push({ id: parseInt(m[1], 16), name: m[2] ?? '', width: +m[3], height: +m[4], x: +m[5], y: +m[6] });
+    }
+    return windows;
+  }
+
   /** The client area's absolute rectangle and map state. */
   async windowInfo(id: number): Promise<WindowRect & { mapState: string }> {
     const text = await this.exec('xwininfo', ['-id', String(id)]);
