@@ -283,6 +283,21 @@ describe('click-through', () => {
   });
 });
 
+describe('web engine', () => {
+  test('a hidden window keeps its timers at full rate, and WebGL renders without a GPU', async () => {
+    const timers = await app.panel.evaluate<{ ticks: number; hidden: boolean }>(`new Promise((resolve) => {
+      let ticks = 0;
+      const start = performance.now();
+      const tick = () => (++ticks, performance.now() - start < 1000 ? setTimeout(tick, 16) : resolve({ ticks, hidden: document.hidden }));
+      tick();
+    })`);
+    expect(timers.hidden).toBe(true);
+    expect(timers.ticks).toBeGreaterThan(40); // a throttled page would get about one per second
+    const webgl = await app.panel.evaluate<boolean>(`!!document.createElement('canvas').getContext('webgl2')`);
+    expect(webgl).toBe(true);
+  });
+});
+
 describe('tray icon', () => {
   /** The icon's window inside the panel's system tray. */
   async function trayIcon() {
