@@ -345,12 +345,16 @@ describe('process', () => {
     expect(result.stderr).toMatch(/^启动Mossle失败: no X11 display/);
   });
 
-  test('quit ends the application with status 0', async () => {
+  test('quit ends the application with status 0, and web storage survives the restart', async () => {
+    await app.panel.evaluate(`localStorage.setItem('restart-check', 'kept'); true`);
     app.panel.invoke('quit').catch(() => undefined);
     const code = await new Promise<number | null>((resolve) => {
       if (app.process.exitCode !== null) resolve(app.process.exitCode);
       app.process.on('exit', (c) => resolve(c));
     });
     expect(code).toBe(0);
+
+    app = await launchMossle(desktop, { dataDir: app.dataDir });
+    expect(await app.panel.evaluate(`localStorage.getItem('restart-check')`)).toBe('kept');
   });
 });
