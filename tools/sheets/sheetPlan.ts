@@ -1,0 +1,199 @@
+/**
+ * What the contact sheets show: pure data shared by the Node driver and the page that draws them.
+ */
+import type { Overlay } from './page/sceneOverlays';
+
+export type View = 'front' | 'threeQuarter' | 'side' | 'back' | 'rightSide' | 'top' | 'low';
+
+export interface SheetCell {
+  readonly label: string;
+  readonly view: View;
+  /** Clip to pose from; none = bind pose. */
+  readonly clip?: string;
+  readonly time?: number;
+  /** Vertical extent of the camera (scene units) and its look-at height. */
+  readonly frame?: { readonly height: number; readonly centerY: number; readonly centerX?: number };
+  /** A procedural layer of the scene applied over the clip. */
+  readonly overlay?: Overlay;
+}
+
+export interface Sheet {
+  readonly name: string;
+  readonly title: string;
+  readonly columns: number;
+  readonly cellWidth: number;
+  readonly cellHeight: number;
+  /** Colour every mesh differently instead of the scene's plain material. */
+  readonly debugColours?: boolean;
+  /** Draw a stand-in face where the eye projector puts it. */
+  readonly face?: boolean;
+  readonly background?: string;
+  readonly cells: readonly SheetCell[];
+}
+
+export const CLIP_DURATIONS: Readonly<Record<string, number>> = {
+  Idle_Loop: 2.5,
+  Walk_Loop: 32 / 24,
+  Jog_Fwd_Loop: 22 / 24,
+  Dance_Loop: 1,
+  Sitting_Idle_Loop: 40 / 24,
+  Jump_Start: 32 / 24,
+  Jump_Loop: 2.5,
+  Jump_Land: 1.25,
+  Crouch_Idle_Loop: 70 / 24,
+  Idle_Talking_Loop: 70 / 24,
+};
+
+const VIEWS: readonly View[] = ['front', 'threeQuarter', 'side', 'back'];
+const FULL = { height: 3.7, centerY: 1.55 };
+
+function clipSheet(clip: string, times: readonly number[]): Sheet {
+  const row = (view: View) => times.map((time) => ({ label: `${time.toFixed(3)} s`, view, clip, time, frame: FULL }));
+  return {
+    name: `clip-${clip}`,
+    title: clip,
+    columns: times.length,
+    cellWidth: 200,
+    cellHeight: 260,
+    face: true,
+    cells: [...row('threeQuarter'), ...row('side')],
+  };
+}
+
+function evenTimes(duration: number, count: number): number[] {
+  return Array.from({ length: count }, (_, i) => Math.round(((duration * i) / count) * 1000) / 1000);
+}
+
+/** Poses that stress the skin: close-ups of shoulders, hips, knees and neck at clip extremes. */
+const STRESS: readonly [string, number, View, number, number][] = [
+  ['Walk_Loop', 0.333, 'side', 1.4, 0.6],
+  ['Walk_Loop', 0.333, 'front', 1.4, 0.9],
+  ['Jog_Fwd_Loop', 0.23, 'side', 1.6, 0.8],
+  ['Dance_Loop', 0.25, 'front', 1.6, 1.0],
+  ['Jump_Land', 0.2, 'side', 1.6, 0.6],
+  ['Jump_Land', 0.2, 'front', 1.6, 0.6],
+  ['Crouch_Idle_Loop', 1.0, 'threeQuarter', 1.6, 0.7],
+  ['Sitting_Idle_Loop', 0.5, 'side', 1.6, 0.6],
+  ['Jump_Loop', 0.7, 'front', 1.6, 1.1],
+  ['Jump_Loop', 0.2, 'side', 1.6, 0.7],
+  ['Idle_Talking_Loop', 1.5, 'threeQuarter', 1.4, 1.1],
+  ['Jump_Start', 0.45, 'side', 1.6, 0.7],
+];
+
+const SHOULDERS: readonly [string, number, View][] = [
+  ['Jump_Loop', 0.575, 'front'],
+  ['Jump_Loop', 0.575, 'back'],
+  ['Jump_Loop', 0.575, 'threeQuarter'],
+  ['Dance_Loop', 0.25, 'front'],
+  ['Dance_Loop', 0.25, 'back'],
+  ['Idle_Talking_Loop', 1.5, 'front'],
+  ['Idle_Loop', 0, 'front'],
+  ['Idle_Loop', 0, 'side'],
+  ['Jog_Fwd_Loop', 0.23, 'side'],
+  ['Sitting_Idle_Loop', 0.5, 'threeQuarter'],
+];
+
+const LEGS: readonly [string, number, View][] = [
+  ['Crouch_Idle_Loop', 1, 'front'],
+  ['Crouch_Idle_Loop', 1, 'side'],
+  ['Sitting_Idle_Loop', 0.5, 'side'],
+  ['Sitting_Idle_Loop', 0.5, 'front'],
+  ['Jog_Fwd_Loop', 0.23, 'side'],
+  ['Walk_Loop', 0.333, 'front'],
+  ['Jump_Land', 0.15, 'side'],
+  ['Jump_Land', 0.15, 'front'],
+  ['Jump_Loop', 0.575, 'side'],
+  ['Walk_Loop', 0.6, 'side'],
+];
+
+function closeUps(list: readonly [string, number, View][], centerY: number): SheetCell[] {
+  return list.map(([clip, time, view]) => ({ label: `${clip} ${time} ${view}`, view, clip, time, frame: { height: 1.35, centerY } }));
+}
+
+export const SHEETS: readonly Sheet[] = [
+  {
+    name: 'views',
+    title: 'bind pose, plain material',
+    columns: 4,
+    cellWidth: 360,
+    cellHeight: 460,
+    cells: VIEWS.map((view) => ({ label: view, view, frame: FULL })),
+  },
+  {
+    name: 'views-face',
+    title: 'idle with a stand-in face in the eye projector box',
+    columns: 4,
+    cellWidth: 360,
+    cellHeight: 460,
+    face: true,
+    cells: VIEWS.map((view) => ({ label: view, view, clip: 'Idle_Loop', time: 0, frame: FULL })),
+  },
+  {
+    name: 'debug',
+    title: 'one colour per mesh',
+    columns: 4,
+    cellWidth: 360,
+    cellHeight: 460,
+    debugColours: true,
+    cells: [...VIEWS.map((view) => ({ label: view, view, frame: FULL })), ...(['top', 'low', 'rightSide'] as View[]).map((view) => ({ label: view, view, frame: FULL })), { label: 'walk 0.33', view: 'threeQuarter', clip: 'Walk_Loop', time: 0.333, frame: FULL }],
+  },
+  {
+    name: 'desktop',
+    title: 'desktop size: 300 px window height (frustum 5.6)',
+    columns: 6,
+    cellWidth: 240,
+    cellHeight: 300,
+    face: true,
+    background: '#6f8fa8',
+    cells: (
+      [
+        ['Idle_Loop', 0.6],
+        ['Walk_Loop', 0.2],
+        ['Dance_Loop', 0.25],
+        ['Jump_Loop', 0.7],
+        ['Jump_Land', 0.15],
+        ['Idle_Talking_Loop', 1.2],
+      ] as const
+    ).map(([clip, time]) => ({ label: clip, view: 'front' as View, clip, time, frame: { height: 5.6, centerY: 2.45 - 1.0 } })),
+  },
+  {
+    name: 'stress',
+    title: 'close-ups at extreme poses',
+    columns: 6,
+    cellWidth: 260,
+    cellHeight: 260,
+    cells: STRESS.map(([clip, time, view, height, centerY]) => ({ label: `${clip} ${time}`, view, clip, time, frame: { height, centerY } })),
+  },
+  {
+    name: 'overlays',
+    title: "the scene's procedural layers over Idle_Loop: wave, hanging when lifted, head look",
+    face: true,
+    columns: 5,
+    cellWidth: 280,
+    cellHeight: 340,
+    cells: [
+      { label: 'wave 0.0', view: 'front', clip: 'Idle_Loop', time: 0, overlay: { kind: 'wave', time: 0 }, frame: FULL },
+      { label: 'wave 0.26', view: 'front', clip: 'Idle_Loop', time: 0.26, overlay: { kind: 'wave', time: 0.26 }, frame: FULL },
+      { label: 'wave 3/4', view: 'threeQuarter', clip: 'Idle_Loop', time: 0.26, overlay: { kind: 'wave', time: 0.26 }, frame: FULL },
+      { label: 'wave back', view: 'back', clip: 'Idle_Loop', time: 0.26, overlay: { kind: 'wave', time: 0.26 }, frame: FULL },
+      { label: 'look 20° / 15°', view: 'front', clip: 'Idle_Loop', time: 0, overlay: { kind: 'look', yawDegrees: 20, pitchDegrees: -15 }, frame: FULL },
+      { label: 'lift, legs swung +', view: 'front', clip: 'Idle_Loop', time: 0.3, overlay: { kind: 'lift', time: 0.3, roll: 0.4538, pitch: 0.36 }, frame: FULL },
+      { label: 'lift, legs swung −', view: 'front', clip: 'Idle_Loop', time: 0.9, overlay: { kind: 'lift', time: 0.9, roll: -0.4538, pitch: -0.36 }, frame: FULL },
+      { label: 'lift side +', view: 'side', clip: 'Idle_Loop', time: 0.3, overlay: { kind: 'lift', time: 0.3, roll: 0.4538, pitch: 0.36 }, frame: FULL },
+      { label: 'lift side −', view: 'side', clip: 'Idle_Loop', time: 0.9, overlay: { kind: 'lift', time: 0.9, roll: -0.4538, pitch: -0.36 }, frame: FULL },
+      { label: 'look −20° / 15°', view: 'threeQuarter', clip: 'Idle_Loop', time: 0, overlay: { kind: 'look', yawDegrees: -20, pitchDegrees: 15 }, frame: FULL },
+    ],
+  },
+  { name: 'shoulders', title: 'shoulders and arms at extreme poses', debugColours: true, columns: 5, cellWidth: 300, cellHeight: 300, cells: closeUps(SHOULDERS, 1.0) },
+  {
+    name: 'torso',
+    title: 'torso close-up (debug colours)',
+    debugColours: true,
+    columns: 3,
+    cellWidth: 400,
+    cellHeight: 400,
+    cells: (['front', 'threeQuarter', 'back'] as View[]).map((view) => ({ label: view, view, clip: 'Idle_Loop', time: 0, frame: { height: 0.8, centerY: 0.95 } })),
+  },
+  { name: 'legs', title: 'hips, knees and feet at extreme poses', debugColours: true, columns: 5, cellWidth: 300, cellHeight: 300, cells: closeUps(LEGS, 0.45) },
+  ...Object.entries(CLIP_DURATIONS).map(([clip, duration]) => clipSheet(clip, evenTimes(duration, 8))),
+];
