@@ -1,0 +1,76 @@
+/**
+ * The scene's extension points: pointer handling, head look, eyes, garments and the character projection plug
+ * in here. Each is optional; without it the scene runs with the character at rest in that respect.
+ */
+import type { Camera, Mesh, Object3D, OrthographicCamera, Vector3 } from 'three';
+import type { SceneBridge } from '../bridge/sceneBridge';
+import type { ProjectionMask } from '../desktop/projectionMask';
+import type { ActionDirector } from './actionDirector';
+import type { Character } from './character';
+import type { DragState } from './dragState';
+import type { HeadLookAngles } from './headPose';
+import type { LiftPhysics } from './liftPhysics';
+
+/** The running scene as extensions see it; `character` is null until the model is set up. */
+export interface SceneContext {
+  readonly desktop: boolean;
+  readonly bridge: SceneBridge | null;
+  readonly canvas: HTMLCanvasElement;
+  readonly camera: OrthographicCamera;
+  readonly root: Object3D;
+  readonly director: ActionDirector;
+  readonly lift: LiftPhysics;
+  /** Written by the pointer interaction, read by actions and pose. */
+  readonly drag: DragState;
+  readonly character: Character | null;
+  /** `frustumHeight` ÷ stage client height: pixels to scene units. */
+  pixelScale(): number;
+}
+
+/** Head look and follow modes: yaw and pitch in degrees, advanced every frame before the pose. */
+export interface HeadLook extends HeadLookAngles {
+  /** `delta` the clamped frame time, `now` the frame's time stamp in ms, `mode` the current action. */
+  update(delta: number, now: number, mode: string): void;
+  snapshot?(): unknown;
+}
+
+/** Press, lift, carry and click on the character; it keeps the context's drag state. */
+export interface PointerInteraction {
+  /** End of the pose block: the drag anchor step. */
+  afterPose(): void;
+  /** Desktop mode, every frame: the throttled hover report. */
+  hoverCheck(now: number): void;
+  /** A viewport record arrived: the last drag anchor sent is forgotten. */
+  forgetAnchor(): void;
+  pickCharacter(point: { clientX: number; clientY: number }): unknown;
+}
+
+export interface EyeProjection {
+  update(seconds: number): void;
+  snapshot(): unknown;
+  pointAtPixel?(x: number, y: number): Vector3 | null;
+}
+
+export interface GarmentProjection {
+  apply(catalogue: unknown): { objectCount: number };
+}
+
+export interface CharacterProjection {
+  readonly samples: number;
+  readonly sampledVertices: number;
+  /** Point count of its own body region. */
+  readonly points: number;
+  update(now: number): ProjectionMask | null;
+}
+
+export interface SceneExtensions {
+  createHeadLook?(context: SceneContext): HeadLook;
+  /** Created at start, before the model: it wires its listeners then. */
+  createPointerInteraction?(context: SceneContext): PointerInteraction;
+  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string): GarmentProjection;
+  createCharacterProjection?(meshList: Mesh[], camera: Camera): CharacterProjection;
+  createEyeProjector?(model: Object3D, headMesh: Mesh | undefined, config: unknown): EyeProjection;
+}
+
+/** Filled in by the modules that provide the extensions. */
+export const sceneExtensions: SceneExtensions = {};
