@@ -35,6 +35,19 @@ const ok = async (command: string, args: Record<string, unknown> = {}) => {
   return answer.value;
 };
 
+/**
+ * Moves the mouse and takes snapshots until one sees the cursor there: the click-through decision for that
+ * position has then been applied to the window.
+ */
+async function pointAt(x: number, y: number): Promise<void> {
+  await x11().mouseMove(x, y);
+  await waitFor(async () => {
+    const snapshot = await ok('desktop_snapshot');
+    return snapshot.x === x && snapshot.y === y ? true : undefined;
+  }, `cursor at ${x},${y}`);
+  await sleep(50); // let the window system apply the input shape before the click
+}
+
 /** A bitmap of 280 bytes with the given cells set, as mask text. */
 function maskBits(cells: [number, number][]): string {
   const bytes = new Uint8Array(280);
@@ -256,26 +269,23 @@ describe('click-through', () => {
     xterms.push(holder);
     await waitFor(async () => ((await x11().activeWindow()) === holder.id ? true : undefined), 'focus elsewhere');
     const [tx, ty] = cellCentre(5, 20);
-    await x11().mouseMove(tx, ty);
-    await ok('desktop_snapshot'); // the decision is taken here
+    await pointAt(tx, ty); // the decision is taken by the snapshot
     await x11().click(tx, ty);
     await waitFor(async () => ((await x11().activeWindow()) === xterm.id ? true : undefined), 'xterm focused by the click');
     expect((await record(app.pet)).presses).toBe(pressesBefore);
 
     const [cx, cy] = cellCentre(20, 28);
-    await x11().mouseMove(cx, cy);
-    await ok('desktop_snapshot');
+    await pointAt(cx, cy);
     await x11().click(cx, cy);
     await waitFor(async () => ((await record(app.pet)).presses === pressesBefore + 1 ? true : undefined), 'page got the press');
 
     // While a drag is active the whole window keeps the mouse.
     await ok('set_dragging', { active: true });
-    await x11().mouseMove(tx, ty);
-    await ok('desktop_snapshot');
+    await pointAt(tx, ty);
     await x11().click(tx, ty);
     await waitFor(async () => ((await record(app.pet)).presses === pressesBefore + 2 ? true : undefined), 'drag keeps the mouse');
     await ok('set_dragging', { active: false });
-    await ok('desktop_snapshot');
+    await pointAt(tx, ty);
     await x11().click(tx, ty);
     await sleep(300);
     expect((await record(app.pet)).presses).toBe(pressesBefore + 2);
