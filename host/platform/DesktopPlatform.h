@@ -24,6 +24,9 @@ public:
     // Normal application windows of every process, front-most first; rectangles in window-server
     // units (desktop pixels divided by `unitScale`).
     virtual std::vector<RawWindow> windowList(double unitScale) = 0;
+    // Lets mouse input pass through (or not) the frame a window manager put around a top-level window.
+    // The window's own input region is Qt's business; a frame left as it is would still catch the clicks.
+    virtual void setFramePassesInput(std::uintptr_t nativeWindow, bool passes) = 0;
     // Keeps a top-level window out of task bars and pagers.
     virtual void keepOffTaskbar(std::uintptr_t nativeWindow) = 0;
     // Switches the process to a background "accessory" role (no dock icon, no menu bar) where one exists.

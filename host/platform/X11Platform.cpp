@@ -1,5 +1,6 @@
 #include "X11Platform.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ struct X11Platform::Connection {
     xcb_window_t root = 0;
     xcb_atom_t clientListStacking = 0, wmPid = 0, wmWindowType = 0, wmState = 0, frameExtents = 0;
     xcb_atom_t typeNormal = 0, typeDialog = 0, stateHidden = 0, stateAbove = 0, stateSkipTaskbar = 0, stateSkipPager = 0;
+    std::uint8_t shapeEventBase = 0;  // 0: no shape extension
 
     ~Connection() {
         if (c) xcb_disconnect(c);
@@ -73,6 +75,8 @@ Result<std::unique_ptr<X11Platform>> X11Platform::open() {
         if (!reply) return fail("cannot read X atoms");
         *atoms[i].first = reply->atom;
     }
+    if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(x->c, &xcb_shape_id); shape && shape->present)
+        x->shapeEventBase = shape->first_event;
     return std::unique_ptr<X11Platform>(new X11Platform(std::move(x)));
 }
 
@@ -80,6 +84,7 @@ X11Platform::X11Platform(std::unique_ptr<Connection> connection) : x_(std::move(
 X11Platform::~X11Platform() = default;
 
 Result<PointerState> X11Platform::pointer() {
+    handlePendingEvents();
     Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(x_->c, xcb_query_pointer(x_->c, x_->root), nullptr));
     if (!reply) return fail(xcb_connection_has_error(x_->c) ? "the X connection is broken" : "cannot read the pointer");
     if (!reply->same_screen) return fail("the pointer is on another screen");
@@ -164,6 +169,56 @@ std::vector<RawWindow> X11Platform::windowList(double unitScale) {
         windows.push_back(raw);
     }
     return windows;
+}
+
+void X11Platform::setFramePassesInput(std::uintptr_t nativeWindow, bool passes) {
+    const auto window = static_cast<xcb_window_t>(nativeWindow);
+    if (window != passThroughWindow_) {
+        // Hear about the window being (re)framed: the new frame must follow the wanted state too.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x_->c, window, XCB_CW_EVENT_MASK, &mask);
+        passThroughWindow_ = window;
+    }
+    framePasses_ = passes;
+    applyFramePassThrough();
+}
+
+void X11Platform::applyFramePassThrough() {
+    xcb_connection_t* c = x_->c;
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, passThroughWindow_), nullptr));
+    passThroughFrame_ = 0;
+    if (!tree || tree->parent == x_->root || tree->parent == XCB_NONE) return;  // not framed (yet)
+    passThroughFrame_ = tree->parent;
+    // Window managers set a frame's input region when they manage a window and may reset it later; they do
+    // not follow the client's changes. So the frame follows here: empty while clicks pass, the default
+    // region otherwise, and shape changes on it are watched.
+    xcb_shape_select_input(c, passThroughFrame_, 1);
+    if (framePasses_)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, passThroughFrame_, 0, 0, 0,
+                             nullptr);
+    else
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, passThroughFrame_, 0, 0, XCB_NONE);
+    xcb_flush(c);
+}
+
+void X11Platform::handlePendingEvents() {
+    if (!x_->shapeEventBase) return;
+    bool reapply = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_REPARENT_NOTIFY) {
+            const auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+            if (reparent->window == passThroughWindow_) reapply = true;
+        } else if (type == x_->shapeEventBase + XCB_SHAPE_NOTIFY) {
+            const auto* shape = reinterpret_cast<xcb_shape_notify_event_t*>(event);
+            // Only a frame that catches input again while it should not is corrected.
+            if (shape->affected_window == passThroughFrame_ && shape->shape_kind == XCB_SHAPE_SK_INPUT && framePasses_ &&
+                (!shape->shaped || shape->extents_width > 0))
+                reapply = true;
+        }
+        std::free(event);
+    }
+    if (reapply && passThroughWindow_) applyFramePassThrough();
 }
 
 void X11Platform::keepOffTaskbar(std::uintptr_t nativeWindow) {

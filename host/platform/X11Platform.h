@@ -15,6 +15,7 @@ public:
 
     Result<PointerState> pointer() override;
     std::vector<RawWindow> windowList(double unitScale) override;
+    void setFramePassesInput(std::uintptr_t nativeWindow, bool passes) override;
     void keepOffTaskbar(std::uintptr_t nativeWindow) override;
     void useAccessoryActivationPolicy() override;
     std::string surfaceIdPrefix() const override { return "x11-"; }
@@ -22,7 +23,14 @@ public:
 private:
     struct Connection;
     explicit X11Platform(std::unique_ptr<Connection> connection);
+    void applyFramePassThrough();
+    void handlePendingEvents();
+
     std::unique_ptr<Connection> x_;
+    // The window whose frame should let input pass, and whether it should now.
+    std::uint32_t passThroughWindow_ = 0;
+    std::uint32_t passThroughFrame_ = 0;
+    bool framePasses_ = false;
 };
 
 }  // namespace mossle

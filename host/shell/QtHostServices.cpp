@@ -67,6 +67,7 @@ Status QtHostServices::setPetTopmost(bool enabled) {
 Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
     pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
+    platform_.setFramePassesInput(pet_->winId(), ignore);
     return okStatus();
 }
 

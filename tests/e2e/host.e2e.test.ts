@@ -249,6 +249,7 @@ describe('click-through', () => {
   test('a click over a transparent cell reaches the xterm below, a click over a set cell reaches the page', async () => {
     await ok('resize_pet', { width: 320 });
     await ok('place_pet', { x: 200, y: 200 });
+    await ok('show_pet');
     const xterm = await x11().openXterm('below-the-pet', 150, 250, 70, 20);
     xterms.push(xterm);
     await waitFor(async () => {

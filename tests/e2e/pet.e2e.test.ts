@@ -114,6 +114,12 @@ describe('the pet on the desktop', () => {
     await petCommand({ type: 'gravity', enabled: false });
     await petCommand({ type: 'size', width: 480 });
     await waitFor(async () => ((await desktop.x11.windowInfo(app.petWindow)).width === 480 ? true : undefined), 'resized');
+    // The page saves after the size change has gone through; quit only once it has.
+    await waitFor(async () => {
+      const saved = await app.pet.evaluate<string | null>(`localStorage.getItem('pet-settings-v1')`);
+      const settings = saved ? JSON.parse(saved) : {};
+      return settings.width === 480 && settings.gravityEnabled === false ? true : undefined;
+    }, 'settings saved');
     const dataDir = app.dataDir;
     app.panel.invoke('quit').catch(() => undefined);
     await new Promise((resolve) => (app.process.exitCode !== null ? resolve(null) : app.process.on('exit', resolve)));
