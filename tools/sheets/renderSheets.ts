@@ -1,22 +1,12 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { createServer } from 'vite';
 import { buildCharacterGlb } from '../character/buildCharacter';
 import { brandMarkSvg } from '../logo/brandMark';
 import { trayIconPng } from '../logo/trayIcon';
 import { SHEETS } from './sheetPlan';
+import { launchHeadlessChromium } from '../headlessChromium';
 
-const CHROMIUM_ARGS = [
-  '--headless',
-  '--no-sandbox',
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--no-first-run',
-];
 
 /**
  * Renders the contact sheets into a folder (default build/sheets) as PNG files. The model is generated
@@ -54,7 +44,7 @@ export async function main(args: readonly string[]): Promise<void> {
   await server.listen();
   const address = server.httpServer!.address();
   const port = typeof address === 'object' && address ? address.port : 0;
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS });
+  const browser = await launchHeadlessChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1900, height: 1200 } });
     page.on('console', (message) => {
