@@ -1,5 +1,12 @@
 /** Entry of the pet scene, loaded by the page's boot script once the model (and the bridge) are published. */
+import { CharacterProjection } from './characterProjection';
+import { canvasCoverageSurface } from './coverageSurface';
 import { startPetScene, type PetSceneWindow } from './petScene';
+import { createPointerInteraction } from './pointerInteraction';
 import { sceneExtensions } from './sceneExtensions';
+
+sceneExtensions.createPointerInteraction ??= createPointerInteraction;
+sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
+  new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
 
 startPetScene({ window: window as Window & PetSceneWindow, document, extensions: sceneExtensions });

@@ -115,7 +115,15 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     get character() {
       return character;
     },
+    controls,
+    get eyes() {
+      return eyes;
+    },
     pixelScale,
+    resumeAnimation: () => {
+      director.paused = false;
+      lab.showPause(false);
+    },
   };
   const headLook = extensions.createHeadLook?.(context) ?? resting;
 

@@ -2,7 +2,8 @@
  * The scene's extension points: pointer handling, head look, eyes, garments and the character projection plug
  * in here. Each is optional; without it the scene runs with the character at rest in that respect.
  */
-import type { Camera, Mesh, Object3D, OrthographicCamera, Vector3 } from 'three';
+import type { Camera, Mesh, Object3D, OrthographicCamera, Vector2, Vector3 } from 'three';
+import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { SceneBridge } from '../bridge/sceneBridge';
 import type { ProjectionMask } from '../desktop/projectionMask';
 import type { ActionDirector } from './actionDirector';
@@ -23,8 +24,14 @@ export interface SceneContext {
   /** Written by the pointer interaction, read by actions and pose. */
   readonly drag: DragState;
   readonly character: Character | null;
+  /** The preview's orbit controls; null in desktop mode. */
+  readonly controls: OrbitControls | null;
+  /** The eye projector once it exists. */
+  readonly eyes: EyeProjection | null;
   /** `frustumHeight` ÷ stage client height: pixels to scene units. */
   pixelScale(): number;
+  /** Unpauses the animation and shows it on the pause button, without a report of its own. */
+  resumeAnimation(): void;
 }
 
 /** Head look and follow modes: yaw and pitch in degrees, advanced every frame before the pose. */
@@ -49,6 +56,12 @@ export interface EyeProjection {
   update(seconds: number): void;
   snapshot(): unknown;
   pointAtPixel?(x: number, y: number): Vector3 | null;
+  /** The face decal on the head, which clicks on the eyes hit. */
+  readonly decal?: Object3D | null;
+  readonly config?: { readonly surfaceOffset?: number };
+  /** Which eye a texture coordinate of the face lies on. */
+  sideAt?(uv: Vector2): 'left' | 'right' | null;
+  blink?(side: 'left' | 'right' | 'both', reason: string): void;
 }
 
 export interface GarmentProjection {
