@@ -5,10 +5,11 @@
  */
 import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium, type Browser, type Page } from 'playwright-core';
+import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildPages } from '../../../../tests/browser/support/buildPages';
 import { serveFolder } from '../../../../tests/browser/support/staticServer';
+import { launchHeadlessChromium } from '../../../../tools/headlessChromium';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 
@@ -19,20 +20,7 @@ let built: string;
 beforeAll(async () => {
   built = await buildPages();
   server = await serveFolder(built);
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  browser = await launchHeadlessChromium();
   mkdirSync(SHOTS, { recursive: true });
 });
 

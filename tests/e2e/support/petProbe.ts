@@ -1,0 +1,143 @@
+/**
+ * Read-outs of the running pet for carrying scenarios: the controller and scene state, the silhouette the
+ * scene sent, screen points on the character and on the transparent part of its window, and a cursor move
+ * that waits until the host has taken its click-through decision there.
+ */
+import type { MossleApp } from './mossleApp';
+import type { VirtualDesktop } from './virtualDesktop';
+import { sleep, waitFor } from './x11';
+
+export const GRID = { columns: 40, rows: 56 } as const;
+export const CELLS = GRID.columns * GRID.rows;
+
+export interface ControllerState {
+  mode: string;
+  direction: number;
+  x: number;
+  y: number;
+  feet: number;
+  ground: { id: string; kind: string; y: number } | null;
+  nextWalkSeconds: number;
+  visibleFraction: number;
+  recovering: boolean;
+}
+
+export interface SceneState {
+  mode: string;
+  lift: number;
+  dragging: boolean;
+  gestureId: number | null;
+  dragTurnTarget: number;
+  rootRotation: number[];
+  liftPhysics: { roll: number; pitch: number; legRoll: number; weight: number; velocity: [number, number] };
+  grip: { x: number; y: number } | null;
+  characterProjection: { samples: number; points: number; sampledVertices: number; costMs: number; peakCostMs: number; bits: string | null };
+}
+
+export interface ScreenPoint {
+  x: number;
+  y: number;
+}
+
+export class PetProbe {
+  constructor(
+    private readonly desktop: VirtualDesktop,
+    private readonly app: MossleApp,
+  ) {}
+
+  controller(): Promise<ControllerState> {
+    return this.app.pet.evaluate<ControllerState>('window.desktopWorld.snapshot()');
+  }
+
+  scene(): Promise<SceneState> {
+    return this.app.pet.evaluate<SceneState>('window.petDebug.getState()');
+  }
+
+  window() {
+    return this.desktop.x11.windowInfo(this.app.petWindow);
+  }
+
+  /** The covered cells of the silhouette last sent to the host. */
+  async maskCells(): Promise<Set<number>> {
+    const bits = (await this.scene()).characterProjection.bits;
+    if (!bits) throw new Error('no silhouette sent yet');
+    const bytes = Buffer.from(bits, 'base64');
+    const cells = new Set<number>();
+    for (let i = 0; i < CELLS; i++) if (bytes[i >> 3] & (1 << (i & 7))) cells.add(i);
+    return cells;
+  }
+
+  /** Stands idle and will not start a walk of its own for a while, so its window keeps still. */
+  settled(what = 'the pet standing still', timeoutMs = 60_000): Promise<ControllerState> {
+    return waitFor(async () => {
+      const state = await this.controller();
+      return state.mode === 'idle' && state.ground && state.nextWalkSeconds > 15 ? state : undefined;
+    }, what, timeoutMs);
+  }
+
+  /**
+   * A screen point on the character's body: the centre of a covered cell, deep inside the silhouette, where the
+   * scene's own pick finds a mesh other than the head, as close as possible to a hand's breadth below the grip.
+   */
+  async characterPoint(): Promise<ScreenPoint> {
+    const local = await this.app.pet.evaluate<ScreenPoint | null>(`(() => {
+      const debug = window.petDebug;
+      const state = debug.getState();
+      const bytes = Uint8Array.from(atob(state.characterProjection.bits), (c) => c.charCodeAt(0));
+      const set = (c, r) => c >= 0 && c < 40 && r >= 0 && r < 56 && (bytes[(r * 40 + c) >> 3] & (1 << ((r * 40 + c) & 7))) !== 0;
+      const rect = document.querySelector('canvas').getBoundingClientRect();
+      const w = rect.width / 40, h = rect.height / 56;
+      const target = { x: state.grip.x, y: state.grip.y + 60 };
+      let best = null, bestScore = Infinity;
+      for (let r = 0; r < 56; r++) for (let c = 0; c < 40; c++) {
+        let inside = true;
+        for (let dr = -1; dr <= 1; dr++) for (let dc = -1; dc <= 1; dc++) inside = inside && set(c + dc, r + dr);
+        if (!inside) continue;
+        const x = (c + 0.5) * w, y = (r + 0.5) * h;
+        const score = Math.hypot(x - target.x, y - target.y);
+        if (score >= bestScore) continue;
+        const hit = debug.pickCharacter({ clientX: rect.left + x, clientY: rect.top + y });
+        if (hit && !hit.head) { best = { x, y }; bestScore = score; }
+      }
+      return best;
+    })()`);
+    if (!local) throw new Error('no point on the character found');
+    const window = await this.window();
+    return { x: Math.round(window.x + local.x), y: Math.round(window.y + local.y) };
+  }
+
+  /** A screen point over the pet window whose cell and all cells within three of it are clear. */
+  async emptyPoint(): Promise<ScreenPoint> {
+    const cells = await this.maskCells();
+    const clear = (column: number, row: number) => {
+      for (let r = row - 3; r <= row + 3; r++) {
+        for (let c = column - 3; c <= column + 3; c++) if (cells.has(r * GRID.columns + c)) return false;
+      }
+      return true;
+    };
+    const window = await this.window();
+    for (let row = 30; row < GRID.rows - 4; row++) {
+      for (let column = 3; column < 12; column++) {
+        if (!clear(column, row)) continue;
+        return {
+          x: Math.round(window.x + ((column + 0.5) * window.width) / GRID.columns),
+          y: Math.round(window.y + ((row + 0.5) * window.height) / GRID.rows),
+        };
+      }
+    }
+    throw new Error('no clear part of the pet window found');
+  }
+
+  /**
+   * Moves the mouse and waits until a snapshot has seen the cursor there: the host has then applied its
+   * click-through decision for that position.
+   */
+  async pointAt(point: ScreenPoint): Promise<void> {
+    await this.desktop.x11.mouseMove(point.x, point.y);
+    await waitFor(async () => {
+      const answer = await this.app.panel.invoke('desktop_snapshot');
+      return answer.ok && answer.value.x === point.x && answer.value.y === point.y ? true : undefined;
+    }, `cursor at ${point.x},${point.y}`);
+    await sleep(50); // let the window system apply the input shape before the button
+  }
+}
