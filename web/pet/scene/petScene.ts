@@ -24,6 +24,7 @@ import type {
   SceneContext,
   SceneExtensions,
 } from './sceneExtensions';
+import { FramePacer, isResting } from './framePacing';
 import { createSceneStage } from './sceneStage';
 import { desktopPixelRatio, frustumFor, SceneModes, StageSize, startPixelRatio } from './viewport';
 
@@ -102,6 +103,8 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
   let projection: CharacterProjection | null = null;
   const projectionCost = { costMs: 0, peakCostMs: 0 };
   let lastMotion: ScreenMotion | null = null;
+  let windowMovedAt = Number.NEGATIVE_INFINITY;
+  const pacer = new FramePacer();
 
   const context: SceneContext = {
     desktop,
@@ -124,6 +127,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
       director.paused = false;
       lab.showPause(false);
     },
+    silhouette: () => lastProjectionBits,
   };
   const headLook = extensions.createHeadLook?.(context) ?? resting;
 
@@ -173,6 +177,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     });
     bridge.onLocomotion((state) => reactToLocomotion(director, state));
     bridge.onMotion((record) => {
+      if (lastMotion && (record.x !== lastMotion.x || record.y !== lastMotion.y)) windowMovedAt = performance.now();
       lastMotion = record;
       character?.hair?.setScreenMotion(record, pixelScale());
     });
@@ -272,7 +277,17 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     sampleProjection(now);
     if (desktop && character) pointer?.hoverCheck(now);
     controls?.update();
-    renderer.render(scene, camera);
+    const rest = isResting({
+      desktop,
+      mode: director.mode,
+      paused: director.paused,
+      dragging: drag.dragging,
+      gestureActive: drag.gestureActive,
+      liftWeight: lift.weight,
+      following: Math.abs(headLook.yaw) + Math.abs(headLook.pitch) > 1e-4,
+      secondsSinceWindowMoved: (now - windowMovedAt) / 1000,
+    });
+    if (pacer.shouldDraw(now, rest)) renderer.render(scene, camera);
   };
   win.requestAnimationFrame(frame);
 
