@@ -234,7 +234,10 @@ describe('the pet under the mouse', () => {
     // Let go: it falls from there, lands on the xterm's top edge, and stands after the landing.
     const released = await probe.window();
     await x11().mouseUp();
-    const first = await probe.controller();
+    const first = await waitFor(async () => {
+      const state = await probe.controller();
+      return state.mode !== 'drag' ? state : undefined;
+    }, 'the release seen');
     expect(['fall', 'land']).toContain(first.mode);
     expect(Math.abs(first.y - released.y)).toBeLessThan(40);
     const modes = await modesUntilIdle();
@@ -264,7 +267,10 @@ describe('the pet under the mouse', () => {
     await gripUnder(edge);
     await sleep(800); // the turn settles and the silhouette follows
     await x11().mouseUp();
-    const dropped = await probe.controller();
+    const dropped = await waitFor(async () => {
+      const state = await probe.controller();
+      return state.mode !== 'drag' ? state : undefined;
+    }, 'the release seen');
     expect(dropped.visibleFraction).toBeLessThan(0.6);
     expect(dropped.recovering).toBe(true);
     const modes = await modesUntilIdle(40_000);

@@ -7,6 +7,7 @@ import { HoverTracker, type ClientPoint } from './hoverTracker';
 import { pickWithRay, preparePicking, setPointerRay, type EyeTarget, type PickResult } from './picking';
 import { DEFAULT_MODEL_WIDTH, returnTarget, walkBounds } from './previewWalker';
 import type { EyeProjection, PointerInteraction, SceneContext } from './sceneExtensions';
+import { silhouetteCovers } from './silhouetteCells';
 
 /** Surface offset of the eye decal when the projector does not say. */
 const DEFAULT_SURFACE_OFFSET = 0.0015;
@@ -141,10 +142,19 @@ export class CanvasPointerInteraction implements PointerInteraction {
   }
 
   hoverCheck(now: number): void {
-    const { character, bridge, drag } = this.context;
+    const { character, bridge, drag, canvas } = this.context;
     if (!character || !bridge) return;
     const point = this.hover.due(now, drag.gestureActive);
-    if (point) bridge.hover(this.pickCharacter(point) !== null);
+    if (!point) return;
+    // Outside the silhouette the host lets the mouse through, and the page hears no leave: the last pointer
+    // position stays, and a ray test every 50 ms there would only keep answering no.
+    const bits = this.context.silhouette();
+    const rect = canvas.getBoundingClientRect();
+    if (bits && !silhouetteCovers(bits, (point.clientX - rect.left) / rect.width, (point.clientY - rect.top) / rect.height)) {
+      bridge.hover(false);
+      return;
+    }
+    bridge.hover(this.pickCharacter(point) !== null);
   }
 
   forgetAnchor(): void {

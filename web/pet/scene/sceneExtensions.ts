@@ -32,6 +32,8 @@ export interface SceneContext {
   pixelScale(): number;
   /** Unpauses the animation and shows it on the pause button, without a report of its own. */
   resumeAnimation(): void;
+  /** `bits` of the silhouette last sent to the host (desktop mode), or null. */
+  silhouette(): string | null;
 }
 
 /** Head look and follow modes: yaw and pitch in degrees, advanced every frame before the pose. */

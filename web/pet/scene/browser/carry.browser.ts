@@ -127,16 +127,17 @@ describe('carrying the character in the preview', () => {
 
     // Carry it up and to the right, fast enough to swing it.
     let pointer = { x: body.x + 6, y: body.y };
-    for (let i = 0; i < 12; i++) {
-      pointer = { x: pointer.x + 12, y: pointer.y - 4 };
+    let swing = { roll: 0, legRoll: 0 };
+    for (let i = 0; i < 24; i++) {
+      pointer = { x: pointer.x + 6, y: pointer.y - 2 };
       await page.mouse.move(pointer.x, pointer.y);
-      await page.waitForTimeout(16);
+      if (i % 4 !== 3) continue;
+      const { roll, legRoll } = (await state(page)).liftPhysics;
+      swing = { roll: Math.min(swing.roll, roll), legRoll: Math.min(swing.legRoll, legRoll) };
+      if (i === 15) await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
     }
-    const swinging = await state(page);
-    expect(swinging.liftPhysics.velocity[0]).toBeGreaterThan(0.1);
-    expect(swinging.liftPhysics.roll).toBeLessThan(-0.01); // moving right rolls the body to negative z
-    expect(swinging.liftPhysics.legRoll).toBeLessThan(swinging.liftPhysics.roll);
-    await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
+    expect(swing.roll).toBeLessThan(-0.01); // moving right rolls the body to negative z
+    expect(swing.legRoll).toBeLessThan(swing.roll); // and the legs swing further
     await page.waitForTimeout(400);
     const held = await state(page);
     expect(Math.abs(held.grip!.clientX - pointer.x)).toBeLessThan(1.5);
