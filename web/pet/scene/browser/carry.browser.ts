@@ -125,17 +125,26 @@ describe('carrying the character in the preview', () => {
     expect(lifted.mode).toBe('lift');
     expect(lifted.dragTurnTarget).toBeCloseTo(-Math.PI / 4, 12);
 
-    // Carry it up and to the right, fast enough to swing it.
+    // Carry it up and to the right, fast enough to swing it. The page records the swing every frame, so
+    // reading it does not slow the motion down (pointer samples 200 ms apart would reset the velocity).
+    await page.evaluate(() => {
+      const w = window as unknown as { swingSeen: { roll: number; legRoll: number }; petDebug: { getState(): any } };
+      w.swingSeen = { roll: 0, legRoll: 0 };
+      const watch = () => {
+        const { roll, legRoll } = w.petDebug.getState().liftPhysics;
+        w.swingSeen = { roll: Math.min(w.swingSeen.roll, roll), legRoll: Math.min(w.swingSeen.legRoll, legRoll) };
+        requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
     let pointer = { x: body.x + 6, y: body.y };
-    let swing = { roll: 0, legRoll: 0 };
     for (let i = 0; i < 24; i++) {
       pointer = { x: pointer.x + 6, y: pointer.y - 2 };
       await page.mouse.move(pointer.x, pointer.y);
-      if (i % 4 !== 3) continue;
-      const { roll, legRoll } = (await state(page)).liftPhysics;
-      swing = { roll: Math.min(swing.roll, roll), legRoll: Math.min(swing.legRoll, legRoll) };
       if (i === 15) await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
     }
+    await page.waitForTimeout(100);
+    const swing = await page.evaluate(() => (window as unknown as { swingSeen: { roll: number; legRoll: number } }).swingSeen);
     expect(swing.roll).toBeLessThan(-0.01); // moving right rolls the body to negative z
     expect(swing.legRoll).toBeLessThan(swing.roll); // and the legs swing further
     await page.waitForTimeout(400);
@@ -241,7 +250,15 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
     // The silhouette: sent once it is sampled, tight around the character.
     await expect.poll(async () => (await named('setCharacterProjection')).length, { timeout: 5000 }).toBeGreaterThan(0);
     await page.waitForTimeout(500);
-    const mask = (await named('setCharacterProjection')).at(-1) as { columns: number; rows: number; bits: string };
+    // The last mask sent and the scene's read-out, taken together: breathing may change a cell at any sample.
+    const { mask, projection } = await page.evaluate(() => {
+      const w = window as unknown as { bridgeCalls: Calls; petDebug: { getState(): Record<string, unknown> } };
+      const sent = w.bridgeCalls.filter(([n]) => n === 'setCharacterProjection').map(([, p]) => p);
+      return {
+        mask: sent.at(-1) as { columns: number; rows: number; bits: string },
+        projection: w.petDebug.getState().characterProjection as { points: number; bits: string; costMs: number },
+      };
+    });
     expect(mask.columns).toBe(40);
     expect(mask.rows).toBe(56);
     const resting = maskCells(mask.bits);
@@ -250,7 +267,6 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
     const body = await bodyPoint(page);
     expect(resting).toContain(Math.floor(body.y / (440 / 56)) * 40 + Math.floor(body.x / (360 / 40)));
     expect(resting).not.toContain(0);
-    const projection = (await state(page)).characterProjection!;
     expect(projection.points).toBe(resting.length);
     expect(projection.bits).toBe(mask.bits);
     expect(projection.costMs).toBeGreaterThan(0);
@@ -280,8 +296,15 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
     await expect.poll(async () => (await named('setDragAnchor')).length, { timeout: 2000 }).toBeGreaterThan(0);
     // The lift height settles at 0.35 (frames are slow in a software renderer).
     await expect.poll(async () => (await state(page)).lift, { timeout: 10_000, interval: 100 }).toBeGreaterThan(0.349);
-    const anchor = (await named('setDragAnchor')).at(-1) as { id: number; x: number; y: number };
-    const grip = (await state(page)).grip!;
+    // Read together: every frame moves the grip a little and re-sends it once it is 0.08 pixels off.
+    const { anchor, grip } = await page.evaluate(() => {
+      const w = window as unknown as { bridgeCalls: Calls; petDebug: { getState(): Record<string, unknown> } };
+      const sent = w.bridgeCalls.filter(([n]) => n === 'setDragAnchor').map(([, p]) => p);
+      return {
+        anchor: sent.at(-1) as { id: number; x: number; y: number },
+        grip: w.petDebug.getState().grip as { x: number; y: number },
+      };
+    });
     expect(anchor.id).toBe(1);
     expect(Math.hypot(anchor.x - grip.x, anchor.y - grip.y)).toBeLessThanOrEqual(0.08);
     expect((await state(page)).lift).toBeCloseTo(0.35, 2);

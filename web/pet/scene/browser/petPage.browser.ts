@@ -214,7 +214,9 @@ describe('pet page in desktop mode (bridge stand-in)', () => {
     const calls = () => page.evaluate(() => (window as unknown as { bridgeCalls: Calls }).bridgeCalls);
     const emit = (name: string, payload: unknown) =>
       page.evaluate(([n, p]) => (window as unknown as { emitToScene(n: string, p: unknown): void }).emitToScene(n, p), [name, payload] as const);
-    expect(await calls()).toEqual([
+    // The silhouette and hover reports come on their own schedule; the start-up order is about the rest.
+    const startUp = (await calls()).filter(([name]) => name !== 'setCharacterProjection' && name !== 'hover');
+    expect(startUp).toEqual([
       ['setAnimationState', { mode: 'breath', paused: false }],
       ['ready', undefined],
     ]);
