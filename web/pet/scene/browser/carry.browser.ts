@@ -3,31 +3,18 @@
  * carries, swings and drops it; in desktop mode (with a stand-in for the page bridge) the scene talks to the
  * bridge, sends its silhouette and opens the menu.
  */
-import { mkdirSync, rmSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildPages } from '../../../../tests/browser/support/buildPages';
-import { serveFolder } from '../../../../tests/browser/support/staticServer';
-import { launchHeadlessChromium } from '../../../../tools/headlessChromium';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 
-let browser: Browser;
-let server: Awaited<ReturnType<typeof serveFolder>>;
-let built: string;
+const pages = usePagesInChromium();
 
-beforeAll(async () => {
-  built = await buildPages();
-  server = await serveFolder(built);
-  browser = await launchHeadlessChromium();
+beforeAll(() => {
   mkdirSync(SHOTS, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  if (built) rmSync(built, { recursive: true, force: true });
 });
 
 interface SceneState {
@@ -89,8 +76,8 @@ async function emptyPoint(page: Page): Promise<Point> {
 
 describe('carrying the character in the preview', () => {
   it('a press within 5 pixels is a click: no lift, the character keeps its place', async () => {
-    const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
-    await page.goto(`${server.url}/pet.html`);
+    const page = await pages.browser.newPage({ viewport: { width: 900, height: 700 } });
+    await page.goto(`${pages.url}/pet.html`);
     await ready(page);
     const start = await state(page);
     const body = await bodyPoint(page);
@@ -113,8 +100,8 @@ describe('carrying the character in the preview', () => {
   });
 
   it('lifts at 6 pixels, carries the grip point under the pointer, swings and turns, drops and walks back', async () => {
-    const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
-    await page.goto(`${server.url}/pet.html`);
+    const page = await pages.browser.newPage({ viewport: { width: 900, height: 700 } });
+    await page.goto(`${pages.url}/pet.html`);
     await ready(page);
     const body = await bodyPoint(page);
     await page.mouse.move(body.x, body.y);
@@ -186,8 +173,8 @@ describe('carrying the character in the preview', () => {
   });
 
   it('a press that misses the character turns the camera instead', async () => {
-    const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
-    await page.goto(`${server.url}/pet.html`);
+    const page = await pages.browser.newPage({ viewport: { width: 900, height: 700 } });
+    await page.goto(`${pages.url}/pet.html`);
     await ready(page);
     const before = await state(page);
     const empty = await emptyPoint(page);
@@ -237,10 +224,10 @@ function maskCells(bits: string): number[] {
 
 describe('carrying the character in desktop mode (bridge stand-in)', () => {
   it('sends its silhouette, drags through the bridge, clicks and opens the menu', async () => {
-    const page = await browser.newPage({ viewport: { width: 360, height: 440 } });
+    const page = await pages.browser.newPage({ viewport: { width: 360, height: 440 } });
     page.on('pageerror', (error) => console.error('[page]', error.message));
     await page.addInitScript(fakeBridge);
-    await page.goto(`${server.url}/pet.html`);
+    await page.goto(`${pages.url}/pet.html`);
     await ready(page);
     const calls = () => page.evaluate(() => (window as unknown as { bridgeCalls: Calls }).bridgeCalls);
     const named = async (name: string) => (await calls()).filter(([n]) => n === name).map(([, payload]) => payload);

@@ -1,11 +1,9 @@
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { ActionClips, ActionTitles } from '../actionSet';
-import { buildPages } from '../../../../tests/browser/support/buildPages';
-import { serveFolder } from '../../../../tests/browser/support/staticServer';
-import { launchHeadlessChromium } from '../../../../tools/headlessChromium';
+import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
 
 /** Where the screenshots go, to be looked at. */
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
@@ -27,26 +25,14 @@ const LAB_MARKUP = `
     <button id="pause" aria-pressed="false" disabled>Ⅱ 暂停动画</button>
   </aside>`;
 
-let browser: Browser;
-let server: Awaited<ReturnType<typeof serveFolder>>;
-let built: string;
+const pages = usePagesInChromium();
 
-beforeAll(async () => {
-  built = await buildPages();
-  server = await serveFolder(built);
-  browser = await launchHeadlessChromium();
-
+beforeAll(() => {
   mkdirSync(SHOTS, { recursive: true });
 });
 
-afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  if (built) rmSync(built, { recursive: true, force: true });
-});
-
 async function openPage(options: { lab?: boolean; model?: Buffer } = {}): Promise<Page> {
-  const page = await browser.newPage({ viewport: { width: 900, height: 700 } });
+  const page = await pages.browser.newPage({ viewport: { width: 900, height: 700 } });
   page.on('pageerror', (error) => console.error('[page]', error.message));
   if (options.lab) {
     await page.route('**/pet.html', async (route) => {
@@ -62,7 +48,7 @@ async function openPage(options: { lab?: boolean; model?: Buffer } = {}): Promis
     const body = options.model;
     await page.route('**/pet-animated.glb', (route) => route.fulfill({ status: 200, body }));
   }
-  await page.goto(`${server.url}/pet.html`);
+  await page.goto(`${pages.url}/pet.html`);
   return page;
 }
 
@@ -205,10 +191,10 @@ describe('pet page in preview mode', () => {
 
 describe('pet page in desktop mode (bridge stand-in)', () => {
   it('reports ready and its animation state, follows locomotion, action, pause and viewport events', async () => {
-    const page = await browser.newPage({ viewport: { width: 360, height: 440 } });
+    const page = await pages.browser.newPage({ viewport: { width: 360, height: 440 } });
     page.on('pageerror', (error) => console.error('[page]', error.message));
     await page.addInitScript(fakeBridge);
-    await page.goto(`${server.url}/pet.html`);
+    await page.goto(`${pages.url}/pet.html`);
     await page.waitForFunction(() => (window as unknown as { petReady?: boolean }).petReady === true, null, { timeout: 60_000 });
     type Calls = [string, unknown][];
     const calls = () => page.evaluate(() => (window as unknown as { bridgeCalls: Calls }).bridgeCalls);
