@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { fakeBridge } from './bridgeStandIn';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 
@@ -190,27 +191,6 @@ describe('carrying the character in the preview', () => {
     await page.close();
   });
 });
-
-/** A stand-in for the page bridge of the host: records the scene's calls and lets the test emit events. */
-function fakeBridge(): void {
-  const listeners: Record<string, ((payload: unknown) => void)[]> = {};
-  const calls: [string, unknown][] = [];
-  const subscribe = (name: string) => (callback: (payload: unknown) => void) => {
-    (listeners[name] ??= []).push(callback);
-    return () => {};
-  };
-  const record = (name: string) => (payload?: unknown) => void calls.push([name, payload]);
-  const events = ['lookPointer', 'camera', 'motion', 'dragPointer', 'dragLift', 'dragDirection', 'dragEnd', 'action', 'locomotion', 'viewport', 'pause'];
-  const reports = ['hover', 'startDrag', 'setDragAnchor', 'endDrag', 'setCameraState', 'setCharacterProjection', 'setAnimationState', 'showMenu', 'ready'];
-  const bridge: Record<string, unknown> = { role: 'pet', viewport: { width: 360, height: 440, dpr: 1, displayId: 1 } };
-  for (const name of events) bridge[`on${name[0].toUpperCase()}${name.slice(1)}`] = subscribe(name);
-  for (const name of reports) bridge[name] = record(name);
-  Object.assign(window, {
-    desktopPet: bridge,
-    bridgeCalls: calls,
-    emitToScene: (name: string, payload: unknown) => (listeners[name] ?? []).forEach((callback) => callback(payload)),
-  });
-}
 
 type Calls = [string, any][];
 

@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { ActionClips, ActionTitles } from '../actionSet';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { fakeBridge } from './bridgeStandIn';
 
 /** Where the screenshots go, to be looked at. */
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
@@ -73,45 +74,6 @@ async function drawnPixels(page: Page, file: string): Promise<number> {
     for (let i = 0; i < data.length; i += 4) if (Math.min(data[i], data[i + 1], data[i + 2]) < 200) count += 1;
     return count;
   }, shot.toString('base64'));
-}
-
-/** A stand-in for the page bridge of the host: records the scene's calls and lets the test emit events. */
-function fakeBridge(): void {
-  const listeners: Record<string, ((payload: unknown) => void)[]> = {};
-  const calls: [string, unknown][] = [];
-  const subscribe = (name: string) => (callback: (payload: unknown) => void) => {
-    (listeners[name] ??= []).push(callback);
-    return () => {};
-  };
-  const record = (name: string) => (payload?: unknown) => void calls.push([name, payload]);
-  Object.assign(window, {
-    desktopPet: {
-      role: 'pet',
-      viewport: { width: 360, height: 440, dpr: 1, displayId: 1 },
-      onLookPointer: subscribe('lookPointer'),
-      onCamera: subscribe('camera'),
-      onMotion: subscribe('motion'),
-      onDragPointer: subscribe('dragPointer'),
-      onDragLift: subscribe('dragLift'),
-      onDragDirection: subscribe('dragDirection'),
-      onDragEnd: subscribe('dragEnd'),
-      onAction: subscribe('action'),
-      onLocomotion: subscribe('locomotion'),
-      onViewport: subscribe('viewport'),
-      onPause: subscribe('pause'),
-      hover: record('hover'),
-      startDrag: record('startDrag'),
-      setDragAnchor: record('setDragAnchor'),
-      endDrag: record('endDrag'),
-      setCameraState: record('setCameraState'),
-      setCharacterProjection: record('setCharacterProjection'),
-      setAnimationState: record('setAnimationState'),
-      showMenu: record('showMenu'),
-      ready: record('ready'),
-    },
-    bridgeCalls: calls,
-    emitToScene: (name: string, payload: unknown) => (listeners[name] ?? []).forEach((callback) => callback(payload)),
-  });
 }
 
 describe('pet page in preview mode', () => {
