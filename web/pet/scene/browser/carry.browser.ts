@@ -127,7 +127,7 @@ describe('carrying the character in the preview', () => {
     });
     let pointer = { x: body.x + 6, y: body.y };
     for (let i = 0; i < 24; i++) {
-      pointer = { x: pointer.x + 6, y: pointer.y - 2 };
+      pointer = { x: pointer.x + 12, y: pointer.y - 2 }; // fast enough for a clear swing even when frames are few
       await page.mouse.move(pointer.x, pointer.y);
       if (i === 15) await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
     }
