@@ -258,25 +258,22 @@ describe('the pet under the mouse', () => {
   });
 
   test('let go mostly off screen, it lands and then walks back until enough of it is visible', async () => {
-    // Where the grip lands relative to the edge depends on the body's turn and swing at the moment of release,
-    // so a release that still leaves 60 % on screen (it then just stands) is tried again from where it stands.
-    let dropped: Awaited<ReturnType<typeof probe.controller>> | undefined;
-    for (let attempt = 0; attempt < 3 && !(dropped && dropped.visibleFraction < 0.6); attempt++) {
-      await probe.settled();
-      const grabbed = await lift();
-      // To the screen's right edge, then a last small move back left, which turns the body the other way round.
-      await glide(grabbed, { x: SCREEN.width - 1, y: 300 }, 25);
-      const edge = { x: SCREEN.width - 4, y: 300 };
-      await x11().mouseMove(edge.x, edge.y);
-      await gripUnder(edge);
-      await sleep(800); // the turn settles and the silhouette follows
-      await x11().mouseUp();
-      dropped = await waitFor(async () => {
-        const state = await probe.controller();
-        return state.mode !== 'drag' ? state : undefined;
-      }, 'the release seen');
-    }
-    if (!dropped) throw new Error('no release seen');
+    await probe.settled();
+    const grabbed = await lift();
+    // Into the screen's bottom right corner: the grip (at the neck) leaves about half the body beyond the right
+    // edge and the legs below the bottom, well under 60 % on screen whichever way the body is turned. A last
+    // small move back left turns the body the other way round.
+    const corner = { x: SCREEN.width - 1, y: SCREEN.height - 40 };
+    await glide(grabbed, corner, 25);
+    const edge = { x: corner.x - 3, y: corner.y };
+    await x11().mouseMove(edge.x, edge.y);
+    await gripUnder(edge);
+    await sleep(800); // the turn settles and the silhouette follows
+    await x11().mouseUp();
+    const dropped = await waitFor(async () => {
+      const state = await probe.controller();
+      return state.mode !== 'drag' ? state : undefined;
+    }, 'the release seen');
     expect(dropped.visibleFraction).toBeLessThan(0.6);
     expect(dropped.recovering).toBe(true);
     const modes = await modesUntilIdle(40_000);

@@ -59,36 +59,48 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
   child.stderr!.on('data', (d) => (output += d));
   const exited = new Promise<number | null>((resolveExit) => child.on('exit', (code) => resolveExit(code)));
 
-  const targets = await waitFor(async () => {
-    if (child.exitCode !== null) throw new Error(`mossle exited early: ${output}`);
-    const pages = await listPages(port);
-    const pet = pages.find((p) => p.url.endsWith('/pet.html'));
-    const panel = pages.find((p) => p.url.endsWith('/panel.html'));
-    return pet && panel ? { pet, panel } : undefined;
-  }, 'the two pages over DevTools', 30_000);
-  const pet = await PageSession.open(targets.pet);
-  const panel = await PageSession.open(targets.panel);
-  for (const page of [pet, panel]) {
-    await waitFor(
-      () => page.evaluate<boolean>('!!window.mossleHost && window.mossleHost.invoke("panel_page").then(() => true, () => true)'),
-      `host channel in ${page.target.url}`,
-    );
+  let pet: PageSession | undefined;
+  let panel: PageSession | undefined;
+  let petWindow: number;
+  let panelWindow: number;
+  try {
+    const targets = await waitFor(async () => {
+      if (child.exitCode !== null) throw new Error(`mossle exited early: ${output}`);
+      const pages = await listPages(port);
+      const pet = pages.find((p) => p.url.endsWith('/pet.html'));
+      const panel = pages.find((p) => p.url.endsWith('/panel.html'));
+      return pet && panel ? { pet, panel } : undefined;
+    }, 'the two pages over DevTools', 30_000);
+    pet = await PageSession.open(targets.pet);
+    panel = await PageSession.open(targets.panel);
+    for (const page of [pet!, panel!]) {
+      await waitFor(
+        () => page.evaluate<boolean>('!!window.mossleHost && window.mossleHost.invoke("panel_page").then(() => true, () => true)'),
+        `host channel in ${page.target.url}`,
+      );
+    }
+    petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
+    panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
+  } catch (error) {
+    // Nothing is left running when the application could not be brought up.
+    pet?.close();
+    panel?.close();
+    child.kill('SIGKILL');
+    await exited;
+    throw error;
   }
-  const petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
-  const panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
-
   return {
     process: child,
     dataDir,
     port,
-    pet,
-    panel,
+    pet: pet!,
+    panel: panel!,
     petWindow,
     panelWindow,
     output: () => output,
     async stop({ removeData = false } = {}) {
-      pet.close();
-      panel.close();
+      pet!.close();
+      panel!.close();
       if (child.exitCode === null) child.kill('SIGTERM');
       const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
       const code = await exited;

@@ -3,7 +3,7 @@
  * area), a tint2 panel (a reserved strip and a system tray) and xcompmgr (real transparency).
  */
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -33,46 +33,63 @@ export interface VirtualDesktop {
   stop(): Promise<void>;
 }
 
-function freeDisplayNumber(): number {
-  for (let n = 91; n < 200; n++) {
-    if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) return n;
+/** Ends the processes, newest first, and waits until each has exited. */
+async function stopAll(processes: ChildProcess[]): Promise<void> {
+  for (const child of [...processes].reverse()) {
+    if (child.exitCode !== null || child.signalCode !== null) continue;
+    const exited = new Promise((resolve) => child.once('exit', resolve));
+    child.kill('SIGTERM');
+    const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
+    await exited;
+    clearTimeout(timer);
   }
-  throw new Error('no free X display number');
+}
+
+/** Starts Xvfb on a display number it picks itself (no race with other servers starting or ending). */
+async function startXvfb(processes: ChildProcess[]): Promise<string> {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp', '+extension', 'GLX'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  processes.push(xvfb);
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3]!.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.once('exit', (code) => reject(new Error(`Xvfb exited (${code}) before naming its display`)));
+  });
+  return `:${number}`;
 }
 
 export async function startVirtualDesktop(options: { compositor?: boolean } = {}): Promise<VirtualDesktop> {
-  const number = freeDisplayNumber();
-  const display = `:${number}`;
   const processes: ChildProcess[] = [];
-  const start = (command: string, args: string[]) => {
-    const child = spawn(command, args, { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
-    processes.push(child);
-    return child;
-  };
-  start('Xvfb', [display, '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp', '+extension', 'GLX']);
-  const x11 = new X11(display);
-  await waitFor(async () => (existsSync(`/tmp/.X11-unix/X${number}`) ? true : undefined), 'Xvfb');
-  await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering');
+  try {
+    const display = await startXvfb(processes);
+    const start = (command: string, args: string[]) => {
+      const child = spawn(command, args, { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+      processes.push(child);
+      return child;
+    };
+    const x11 = new X11(display);
+    await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering');
 
-  start('openbox', ['--sm-disable']);
-  await waitFor(async () => ((await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined), 'openbox');
-  const tint2rc = join(mkdtempSync(join(tmpdir(), 'mossle-tint2-')), 'tint2rc');
-  writeFileSync(tint2rc, TINT2_CONFIG);
-  start('tint2', ['-c', tint2rc]);
-  // The window manager publishes the reserved strip as a smaller work area.
-  await waitFor(async () => {
-    const area = (await x11.property('root', '_NET_WORKAREA'))?.split(',').map((v) => Number(v.trim()));
-    return area && area[3] === SCREEN.height - PANEL_HEIGHT ? true : undefined;
-  }, 'tint2 strut in the work area');
-  if (options.compositor !== false) start('xcompmgr', []);
-  await sleep(300);
+    start('openbox', ['--sm-disable']);
+    await waitFor(async () => ((await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined), 'openbox');
+    const tint2rc = join(mkdtempSync(join(tmpdir(), 'mossle-tint2-')), 'tint2rc');
+    writeFileSync(tint2rc, TINT2_CONFIG);
+    start('tint2', ['-c', tint2rc]);
+    // The window manager publishes the reserved strip as a smaller work area.
+    await waitFor(async () => {
+      const area = (await x11.property('root', '_NET_WORKAREA'))?.split(',').map((v) => Number(v.trim()));
+      return area && area[3] === SCREEN.height - PANEL_HEIGHT ? true : undefined;
+    }, 'tint2 strut in the work area');
+    if (options.compositor !== false) start('xcompmgr', []);
+    await sleep(300);
 
-  return {
-    display,
-    x11,
-    async stop() {
-      for (const child of processes.reverse()) child.kill('SIGTERM');
-      await sleep(200);
-    },
-  };
+    return { display, x11, stop: () => stopAll(processes) };
+  } catch (error) {
+    await stopAll(processes); // nothing is left running when the desktop could not be set up
+    throw error;
+  }
 }
