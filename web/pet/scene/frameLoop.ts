@@ -1,0 +1,58 @@
+import { isResting } from './framePacing';
+import { FrameClock } from './frameClock';
+import type { RunningScene } from './runningScene';
+
+/** Every 200 ms at most: the silhouette, sent to the host only when it changed. */
+function sampleProjection(scene: RunningScene, now: number): void {
+  const { projection, bridge, projectionCost } = scene;
+  if (!projection || !bridge) return;
+  const samples = projection.samples;
+  const started = performance.now();
+  const mask = projection.update(now);
+  if (projection.samples !== samples) {
+    projectionCost.costMs = performance.now() - started;
+    projectionCost.peakCostMs = Math.max(projectionCost.peakCostMs, projectionCost.costMs);
+  }
+  if (mask && mask.bits !== scene.lastProjectionBits) {
+    scene.lastProjectionBits = mask.bits;
+    bridge.setCharacterProjection(mask);
+  }
+}
+
+/** True when nothing but breathing moves the picture, so the rest drawing rate applies. */
+function atRest(scene: RunningScene, now: number): boolean {
+  const { director, drag, headLook } = scene;
+  return isResting({
+    desktop: scene.desktop,
+    mode: director.mode,
+    paused: director.paused,
+    dragging: drag.dragging,
+    gestureActive: drag.gestureActive,
+    liftWeight: scene.lift.weight,
+    following: Math.abs(headLook.yaw) + Math.abs(headLook.pitch) > 1e-4,
+    secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
+  });
+}
+
+/** One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing. */
+export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
+  const { director, stage } = scene;
+  const clock = new FrameClock(performance.now());
+  const frame = (now: number): void => {
+    win.requestAnimationFrame(frame);
+    const { rawDelta, delta } = clock.tick(now);
+    scene.headLook.update(delta, now, director.mode);
+    scene.composer?.frame(delta, rawDelta);
+    scene.eyes?.update(doc.hidden ? 0 : rawDelta);
+    const character = scene.character;
+    if (character?.hair) {
+      character.model.updateMatrixWorld(true);
+      character.hair.update(director.paused ? 0 : delta, director.time);
+    }
+    sampleProjection(scene, now);
+    if (scene.desktop && character) scene.pointer?.hoverCheck(now);
+    stage.controls?.update();
+    if (scene.pacer.shouldDraw(now, atRest(scene, now))) stage.renderer.render(stage.scene, stage.camera);
+  };
+  win.requestAnimationFrame(frame);
+}

@@ -1,0 +1,61 @@
+import type { SkeletonHelper } from 'three';
+import type { SceneBridge } from '../bridge/sceneBridge';
+import type { ActionDirector } from './actionDirector';
+import type { Character } from './character';
+import type { DragState } from './dragState';
+import type { FramePacer } from './framePacing';
+import type { ScreenMotion } from './hairSpring';
+import type { LabControls } from './labControls';
+import type { LiftPhysics } from './liftPhysics';
+import type { PoseComposer } from './poseComposer';
+import type {
+  CharacterProjection,
+  EyeProjection,
+  GarmentProjection,
+  HeadLook,
+  PointerInteraction,
+} from './sceneExtensions';
+import type { SceneStage } from './sceneStage';
+import type { SceneModeSettings, StageSize } from './viewport';
+
+/** Cost of the character projection's samples, for the debug read-out. */
+export interface ProjectionCost {
+  costMs: number;
+  peakCostMs: number;
+}
+
+/**
+ * Everything the running scene holds, shared by its set-up steps and its frame loop. The parts made from
+ * the model (character, composer, eyes, garments, projection) stay null until the model is set up.
+ */
+export interface RunningScene {
+  readonly desktop: boolean;
+  readonly bridge: SceneBridge | null;
+  readonly settings: SceneModeSettings;
+  readonly stageElement: HTMLElement;
+  readonly stageSize: StageSize;
+  readonly stage: SceneStage;
+  readonly lab: LabControls;
+  readonly director: ActionDirector;
+  readonly lift: LiftPhysics;
+  readonly drag: DragState;
+  headLook: HeadLook;
+  readonly pacer: FramePacer;
+  readonly projectionCost: ProjectionCost;
+  pointer: PointerInteraction | null;
+  character: Character | null;
+  composer: PoseComposer | null;
+  skeletonHelper: SkeletonHelper | null;
+  eyes: EyeProjection | null;
+  garment: GarmentProjection | null;
+  projection: CharacterProjection | null;
+  /** The preview's turn slider, radians. */
+  turn: number;
+  /** `bits` of the silhouette last sent to the host, or null to send the next one whatever it is. */
+  lastProjectionBits: string | null;
+  /** The window-motion record last received, and when the window last moved (page clock, ms). */
+  lastMotion: ScreenMotion | null;
+  windowMovedAt: number;
+  /** `frustumHeight` ÷ stage client height: pixels to scene units. */
+  pixelScale(): number;
+}
