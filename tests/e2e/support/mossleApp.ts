@@ -41,7 +41,11 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string } = {}): Promise<MossleApp> {
+/** `env` adds to the environment of the application (for instance QT_SCALE_FACTOR). */
+export async function launchMossle(
+  desktop: VirtualDesktop,
+  options: { dataDir?: string; env?: NodeJS.ProcessEnv } = {},
+): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
@@ -52,6 +56,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
