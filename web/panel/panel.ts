@@ -23,6 +23,7 @@ async function start(): Promise<void> {
   const navigation = new PanelNavigation({ host, startUpdateCheck: () => updates.startCheck() });
   const menu = new PanelMenu({ host, navigation });
   window.addEventListener('resize', () => navigation.fitMenu());
+  // Escape hides the panel from either page, whatever has the focus inside it.
   window.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') void navigation.hidePanel();
   });

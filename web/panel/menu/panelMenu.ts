@@ -1,5 +1,5 @@
 import type { PetCommand } from '../../pet/bridge/petCommand';
-import type { FollowMode } from '../../pet/bridge/sceneBridge';
+import type { CommandAction, FollowMode } from '../../pet/bridge/sceneBridge';
 import type { PanelHost } from '../panelHost';
 import type { PanelNavigation } from '../panelNavigation';
 import { fillActions, fillSizes } from './menuItems';
@@ -46,9 +46,7 @@ export class PanelMenu {
 
   private wire(): void {
     this.onClick('[data-follow]', (button) => this.choose({ type: 'follow', mode: button.dataset.follow as FollowMode }));
-    this.onClick('[data-action]', (button) =>
-      this.choose({ type: 'action', action: button.dataset.action as Extract<PetCommand, { type: 'action' }>['action'] }),
-    );
+    this.onClick('[data-action]', (button) => this.choose({ type: 'action', action: button.dataset.action as CommandAction }));
     this.onClick('[data-width]', (button) => this.choose({ type: 'size', width: Number(button.dataset.width) }));
     this.onClick('#initialize', () => this.choose({ type: 'reset' }));
     this.onClick('#gravity', () => {
