@@ -19,8 +19,9 @@ export function measuredHeadTurn(modelRoot: Object3D, head: Object3D, before: Qu
   turn.premultiply(parent).multiply(parent.clone().invert());
   turn.premultiply(model.clone().invert()).multiply(model);
   face.set(0, 0, 1).applyQuaternion(turn);
+  // The look turns about up first, then about the side axis: face = (sin y, −cos y sin p, cos y cos p).
   return {
-    yawDegrees: MathUtils.radToDeg(Math.atan2(face.x, face.z)),
-    pitchDegrees: MathUtils.radToDeg(Math.asin(MathUtils.clamp(-face.y, -1, 1))),
+    yawDegrees: MathUtils.radToDeg(Math.atan2(face.x, Math.hypot(face.y, face.z))),
+    pitchDegrees: MathUtils.radToDeg(Math.atan2(-face.y, face.z)),
   };
 }
