@@ -95,6 +95,23 @@ describe('camera tracker: switching on and off', () => {
     expect(r.tracker.update(20)).toBeNull();
   });
 
+  it('nothing is sampled, nor reported stale, while playback is still starting', async () => {
+    const r = rig();
+    r.video.autoStart = false;
+    const done = r.tracker.setEnabled(true);
+    await settle();
+    r.devices.last.resolve(new FakeStream());
+    await settle();
+    expect(r.tracker.update(30)).toBeNull();
+    expect(r.tracker.update(32)).toBeNull();
+    expect(r.reasons()).toEqual(['starting']);
+    r.video.start();
+    await done;
+    r.video.nextFrame();
+    r.tracker.update(33);
+    expect(r.reasons()).toEqual(['starting', 'warming']);
+  });
+
   it('switching on again within 300 ms of a stop waits out the rest before asking', async () => {
     const r = rig();
     await switchedOn(r);

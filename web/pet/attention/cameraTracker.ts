@@ -68,6 +68,8 @@ export class CameraTracker {
   private readonly clock: () => number;
   private readonly sleep: (ms: number) => Promise<void>;
   private stream: CameraStream | null = null;
+  /** The held stream has started playing: sampling may begin. */
+  private playing = false;
   private requested = false;
   private mirrorOn = true;
   private generation = 0;
@@ -142,6 +144,7 @@ export class CameraTracker {
     this.lastStop = this.clock();
     const stream = this.stream;
     this.stream = null;
+    this.playing = false;
     if (stream) stopTracks(stream);
     const { video } = this.options;
     video.pause();
@@ -152,7 +155,8 @@ export class CameraTracker {
 
   /** Called every frame while the camera is followed: samples a new video frame when due; the target or none. */
   update(seconds: number): LookTarget | null {
-    if (!this.stream) return null;
+    // While playback is still starting there is nothing to sample, and nothing is stale yet.
+    if (!this.stream || !this.playing) return null;
     const { video, sampler } = this.options;
     const due = seconds - this.lastSample >= 1 / this.detector.config.sampleFPS;
     if (due && video.readyState >= HAVE_CURRENT_DATA && video.currentTime !== this.lastVideoTime) {
@@ -212,6 +216,7 @@ export class CameraTracker {
       this.detector.reset();
       this.lastSample = Number.NEGATIVE_INFINITY;
       this.lastVideoTime = -1;
+      this.playing = true;
       this.emit('warming');
     } catch (error) {
       if (stream) stopTracks(stream);
