@@ -41,14 +41,23 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-/** `env` adds to the environment of the application (for instance QT_SCALE_FACTOR). */
-export async function launchMossle(
-  desktop: VirtualDesktop,
-  options: { dataDir?: string; env?: NodeJS.ProcessEnv } = {},
-): Promise<MossleApp> {
+export interface LaunchOptions {
+  /** A data directory to reuse (a restart); a fresh temporary one otherwise. */
+  dataDir?: string;
+  /**
+   * Extra flags for the web engine (Chromium switches), for this launch only: for instance its fake capture
+   * device. They go in through the engine's flags variable, before the host's own.
+   */
+  engineFlags?: string[];
+  /** Adds to the application's environment (for instance QT_SCALE_FACTOR). */
+  env?: NodeJS.ProcessEnv;
+}
+
+export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
+  const engineFlags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', ...(options.engineFlags ?? [])].join(' ').trim();
   const child = spawn(BINARY, [], {
     env: {
       ...process.env,
@@ -56,6 +65,7 @@ export async function launchMossle(
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
       ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
