@@ -12,6 +12,7 @@
 #include "TrayMenu.h"
 #include "WebWindow.h"
 #include "core/PanelOpener.h"
+#include "update/UpdateServices.h"
 
 namespace mossle {
 
@@ -85,6 +86,7 @@ Status HostApplication::setup() {
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
     platform_->keepOffTaskbar(panel->winId());
     services_->setPanelWindow(panel);
+    attachUpdateServices(*panel, [this] { services_->quit(); });
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);
         return true;  // never destroyed: a close request only hides it
