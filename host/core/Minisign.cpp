@@ -50,7 +50,9 @@ std::string minisignKeyIdText(const std::array<unsigned char, 8>& id) {
         text += digits[*it >> 4];
         text += digits[*it & 15];
     }
-    return text;
+    // minisign prints the number without leading zeros.
+    const auto first = text.find_first_not_of('0');
+    return first == std::string::npos ? "0" : text.substr(first);
 }
 
 Result<MinisignKey> parseMinisignPublicKey(std::string_view fileText) {

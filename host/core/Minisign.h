@@ -34,7 +34,7 @@ Result<MinisignSignature> parseMinisignSignature(std::string_view fileText);
 // its trusted comment is the one that was signed.
 Status verifyMinisign(const MinisignKey& key, const MinisignSignature& signature, std::string_view message);
 
-// The key id as minisign prints it (16 upper-case hex digits, most significant byte first).
+// The key id as minisign prints it (upper-case hex, most significant byte first, no leading zeros).
 std::string minisignKeyIdText(const std::array<unsigned char, 8>& id);
 
 }  // namespace mossle
