@@ -26,6 +26,8 @@ class Updater;
 
 class PlatformServicesChannel final : public QObject {
     Q_OBJECT
+    // The manifest address, so the update page knows whether updates are configured.
+    Q_PROPERTY(QString endpoint READ endpoint CONSTANT)
 public:
     using Restart = std::function<Status()>;
     using OpenUrl = std::function<Status(const std::string& url)>;
@@ -33,6 +35,7 @@ public:
     PlatformServicesChannel(Updater& updater, std::string endpoint, Restart restart, OpenUrl openUrl,
                             QObject* parent = nullptr);
 
+    QString endpoint() const { return QString::fromStdString(endpoint_); }
     Q_INVOKABLE void call(int callId, const QString& operation, const QString& argsJson);
 
 signals:
