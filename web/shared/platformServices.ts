@@ -129,5 +129,9 @@ class AbsentServices implements PlatformServices {
 /** The platform services of this page; an absent stand-in outside the host or where none were published. */
 export async function getPlatformServices(host: Host): Promise<PlatformServices> {
   const object = await channelObject<ServicesObject>(host, 'services');
-  return object ? new ChannelServices(object) : new AbsentServices();
+  if (!object) return new AbsentServices();
+  const services = new ChannelServices(object);
+  // Read-out handle for tests driving the page over the DevTools protocol, like `mossleHost`.
+  (window as { mossleServices?: PlatformServices }).mossleServices = services;
+  return services;
 }

@@ -41,13 +41,23 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string } = {}): Promise<MossleApp> {
+export interface LaunchOptions {
+  dataDir?: string;
+  /** Another program to start (an installed bin/mossle) and the pet window title it shows. */
+  binary?: string;
+  petTitle?: string;
+  /** More environment for the program. */
+  env?: Record<string, string>;
+}
+
+export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
-  const child = spawn(BINARY, [], {
+  const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
+      ...options.env,
       DISPLAY: desktop.display,
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
@@ -79,7 +89,8 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
         `host channel in ${page.target.url}`,
       );
     }
-    petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
+    const petTitle = options.petTitle ?? PET_TITLE;
+    petWindow = await waitFor(async () => (await desktop.x11.findWindows(petTitle))[0], 'pet X window');
     panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
   } catch (error) {
     // Nothing is left running when the application could not be brought up.

@@ -1,0 +1,254 @@
+/**
+ * Updates of an installed Mossle, for real: builds configured with a local release host (HTTPS with a
+ * test certificate authority) and a test signing key are installed into temporary prefixes; the update
+ * page finds the new version, downloads it with progress, verifies and installs it, and the program
+ * restarts into it. A tampered package ends in the error phase and the old version still starts; a new
+ * version that ends at once is switched back.
+ */
+import { mkdtempSync, readFileSync, readlinkSync, existsSync, readdirSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+
+import { listPages, PageSession } from './support/cdp';
+import { launchMossle, type MossleApp } from './support/mossleApp';
+import { buildAndInstall, installInto, makeSigningKey, release, scriptRelease, type Release, type SigningKey } from './support/updateBuilds';
+import { startReleaseServer, type ReleaseServer } from './support/updateServer';
+import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
+import { waitFor } from './support/x11';
+
+const OLD = '0.1.1';
+const NEW = '0.2.0';
+const NOTES = 'Mossle 0.2.0\n- a test release';
+
+let folder: string;
+let server: ReleaseServer;
+let key: SigningKey;
+let desktop: VirtualDesktop;
+let newRelease: Release;
+const figures: Record<string, string> = {};
+
+beforeAll(async () => {
+  folder = mkdtempSync(join(tmpdir(), 'mossle-update-e2e-'));
+  server = await startReleaseServer(folder);
+  key = makeSigningKey(folder);
+  const started = Date.now();
+  buildAndInstall(OLD, server.endpoint, key, join(folder, 'first'));
+  newRelease = release(NEW, server.endpoint, key, NOTES);
+  figures['configured builds (old installed, new released)'] = `${((Date.now() - started) / 1000).toFixed(1)} s`;
+  figures['package size'] = `${(newRelease.size / 1024).toFixed(0)} KiB`;
+  desktop = await startVirtualDesktop();
+}, 900_000);
+
+afterAll(async () => {
+  await desktop?.stop();
+  await server?.close();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+  console.log('[update figures]', JSON.stringify(figures, null, 2));
+});
+
+function serve(offer: Release, body: Buffer = readFileSync(offer.archive)): void {
+  server.routes.set('/mossle/latest.json', { status: 200, body: JSON.stringify(offer.manifest) });
+  server.routes.set(offer.packagePath, { status: 200, body });
+}
+
+function launchInstalled(prefix: string, dataDir?: string): Promise<MossleApp> {
+  return launchMossle(desktop, {
+    binary: join(prefix, 'bin', 'mossle'),
+    petTitle: `Mossle ${OLD}`,
+    dataDir,
+    env: { MOSSLE_UPDATE_TEST_CA: server.caFile },
+  });
+}
+
+const tree = (prefix: string) => join(prefix, 'lib', 'mossle');
+const link = (prefix: string, name: string) => (existsSync(join(tree(prefix), name)) ? readlinkSync(join(tree(prefix), name)) : undefined);
+
+/** Records every text of the update status and the download status, with the page's clock. */
+async function recordUpdateTexts(panel: PageSession): Promise<void> {
+  await panel.evaluate(`(() => {
+    window.updateLog = [];
+    for (const id of ['update-status', 'download-status']) {
+      const element = document.getElementById(id);
+      new MutationObserver(() => window.updateLog.push([performance.now(), id, element.textContent])).observe(element, { childList: true, characterData: true, subtree: true });
+    }
+    return true;
+  })()`);
+}
+
+type LogEntry = [number, string, string];
+const readLog = (panel: PageSession) => panel.evaluate<LogEntry[]>('window.updateLog');
+const text = (panel: PageSession, id: string) => panel.evaluate<string>(`document.getElementById('${id}').textContent`);
+
+async function openUpdatePage(app: MossleApp): Promise<void> {
+  expect(await app.panel.invoke('show_panel', { page: 'updates' })).toMatchObject({ ok: true });
+}
+
+async function waitForStatus(panel: PageSession, wanted: string | RegExp, timeoutMs = 60_000): Promise<string> {
+  return waitFor(async () => {
+    const status = await text(panel, 'update-status');
+    return (typeof wanted === 'string' ? status === wanted : wanted.test(status)) ? status : undefined;
+  }, `update status ${wanted}`, timeoutMs);
+}
+
+/** The pet started by the update's restart (not a child of the test): found through its pages and its lock. */
+interface RestartedPet {
+  panel: PageSession;
+  pid: number;
+  stop(): Promise<void>;
+}
+
+async function attachRestarted(app: MossleApp, petTitle: string): Promise<RestartedPet> {
+  const target = await waitFor(async () => {
+    const pages = await listPages(app.port);
+    return pages.find((p) => p.url.endsWith('/panel.html'));
+  }, 'the restarted program\'s panel', 90_000);
+  const panel = await PageSession.open(target);
+  await waitFor(() => panel.evaluate<boolean>('!!window.mossleHost && !!window.mossleServices'), 'channel of the restarted panel');
+  await waitFor(async () => (await desktop.x11.findWindows(petTitle))[0], `pet window "${petTitle}"`, 60_000);
+  const pid = Number(readFileSync(join(app.dataDir, 'mossle.lock'), 'utf8').split('\n')[0]);
+  const alive = () => {
+    try {
+      process.kill(pid, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  return {
+    panel,
+    pid,
+    async stop() {
+      panel.close();
+      if (alive()) process.kill(pid, 'SIGTERM');
+      await waitFor(async () => (alive() ? undefined : true), `pet ${pid} to end`, 20_000);
+    },
+  };
+}
+
+describe('updating an installed Mossle', () => {
+  test('finds the new version, downloads with progress, verifies, installs and restarts into it', { timeout: 400_000 }, async () => {
+    const prefix = join(folder, 'first');
+    serve(newRelease);
+    const app = await launchInstalled(prefix);
+    let restarted: RestartedPet | undefined;
+    try {
+      expect(await text(app.panel, 'current-version')).toBe(OLD);
+      // The check round trip against the local server, through the page's platform services.
+      const times = await app.panel.evaluate<number[]>(`(async () => {
+        const times = [];
+        for (let i = 0; i < 7; i++) {
+          const start = performance.now();
+          const found = await window.mossleServices.checkForUpdate({ timeout: 30000 });
+          times.push(performance.now() - start);
+          await found.close();
+        }
+        return times;
+      })()`);
+      times.sort((a, b) => a - b);
+      figures['check round trip (median of 7)'] = `${times[3].toFixed(1)} ms`;
+
+      await recordUpdateTexts(app.panel);
+      await openUpdatePage(app);
+      await waitForStatus(app.panel, '发现新版本');
+      expect(await text(app.panel, 'new-version')).toBe(`新版本 ${NEW}`);
+      expect(await text(app.panel, 'notes')).toBe(NOTES);
+
+      await app.panel.evaluate(`document.getElementById('upgrade').click(), true`);
+      // The page goes away with the old program: keep the last log seen.
+      let log: LogEntry[] = [];
+      await waitFor(async () => {
+        try {
+          log = await readLog(app.panel);
+        } catch {
+          return true;
+        }
+        return log.some(([, , t]) => t === '安装完成，正在重启…') ? true : undefined;
+      }, 'install and restart', 120_000);
+      expect(await app.stop()).toBe(0); // the old program ends normally
+
+      const texts = log.map(([, id, t]) => `${id}:${t}`);
+      expect(texts).toContain('update-status:正在下载更新…');
+      const percents = log.filter(([, id, t]) => id === 'download-status' && t.endsWith('%')).map(([, , t]) => parseInt(t, 10));
+      expect(percents.length).toBeGreaterThan(2);
+      expect(percents).toEqual([...percents].sort((a, b) => a - b));
+      expect(percents.at(-1)).toBe(100);
+      const installing = log.find(([, , t]) => t === '正在验证签名并安装…')!;
+      const installed = log.find(([, , t]) => t === '安装完成，正在重启…')!;
+      expect(installing).toBeDefined();
+      figures['install time (verify, unpack, switch)'] = `${(installed[0] - installing[0]).toFixed(0)} ms`;
+
+      restarted = await attachRestarted(app, `Mossle ${NEW}`);
+      expect(await text(restarted.panel, 'current-version')).toBe(NEW);
+      await restarted.panel.evaluate(`window.mossleHost.invoke('show_panel', { page: 'updates' }), true`);
+      await waitForStatus(restarted.panel, '当前已是最新版本。');
+
+      expect(link(prefix, 'current')).toBe(NEW);
+      expect(link(prefix, 'previous')).toBe(OLD);
+      await waitFor(async () => (existsSync(join(tree(prefix), 'trial.json')) ? undefined : true), 'the start-up mark');
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'mossle-launcher', 'previous'].sort());
+    } finally {
+      await restarted?.stop();
+      await app.stop({ removeData: true });
+    }
+  });
+
+  test('a tampered package ends in the error phase and the old version keeps starting', { timeout: 400_000 }, async () => {
+    const prefix = join(folder, 'tampered');
+    installInto(OLD, prefix);
+    const tampered = Buffer.from(readFileSync(newRelease.archive));
+    tampered[Math.floor(tampered.length / 2)] ^= 0x20;
+    server.routes.set('/mossle/latest.json', { status: 404, body: 'gone' });
+    const app = await launchInstalled(prefix);
+    try {
+      await openUpdatePage(app);
+      await waitForStatus(app.panel, '读取更新清单失败：服务器答复 HTTP 404');
+
+      serve(newRelease, tampered);
+      await app.panel.evaluate(`document.getElementById('retry').click(), true`);
+      await waitForStatus(app.panel, '发现新版本');
+      await app.panel.evaluate(`document.getElementById('upgrade').click(), true`);
+      const message = await waitForStatus(app.panel, /^升级未完成：/);
+      expect(message).toBe('升级未完成：签名验证失败：安装包与签名不符');
+      expect(await app.panel.evaluate('document.getElementById("retry").hidden')).toBe(false);
+      expect(await app.panel.evaluate('document.getElementById("upgrade").hidden')).toBe(true);
+      expect(link(prefix, 'current')).toBe(OLD);
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'mossle-launcher'].sort());
+    } finally {
+      await app.stop();
+    }
+    const again = await launchInstalled(prefix, app.dataDir);
+    expect(await text(again.panel, 'current-version')).toBe(OLD);
+    await again.stop({ removeData: true });
+  });
+
+  test('a new version that ends at once is switched back', { timeout: 400_000 }, async () => {
+    const prefix = join(folder, 'broken');
+    installInto(OLD, prefix);
+    serve(scriptRelease(folder, '0.3.0', 'exit 3', server.endpoint, key));
+    const app = await launchInstalled(prefix);
+    let restarted: RestartedPet | undefined;
+    try {
+      await openUpdatePage(app);
+      await waitForStatus(app.panel, '发现新版本');
+      await app.panel.evaluate(`document.getElementById('upgrade').click(), true`);
+      await waitFor(async () => {
+        try {
+          return (await text(app.panel, 'update-status')) === '安装完成，正在重启…' ? true : undefined;
+        } catch {
+          return true;
+        }
+      }, 'restart into 0.3.0', 120_000);
+      expect(await app.stop()).toBe(0);
+      // The launcher saw 0.3.0 end without its mark and started the old version again.
+      restarted = await attachRestarted(app, `Mossle ${OLD}`);
+      expect(await text(restarted.panel, 'current-version')).toBe(OLD);
+      expect(link(prefix, 'current')).toBe(OLD);
+      expect(existsSync(join(tree(prefix), '0.3.0'))).toBe(false);
+      expect(existsSync(join(tree(prefix), 'trial.json'))).toBe(false);
+    } finally {
+      await restarted?.stop();
+      await app.stop({ removeData: true });
+    }
+  });
+});
