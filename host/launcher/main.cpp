@@ -80,9 +80,21 @@ int superviseTrial(const InstallTree& tree, TrialRecord record, int argc, char**
     return 0;
 }
 
+// Whatever started us may have left descriptors open (sockets, files of the program that restarts
+// itself); the program starts with only the standard three.
+void closeInheritedDescriptors() {
+    if (close_range(3, ~0U, 0) == 0) return;
+    std::vector<int> open;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) open.push_back(std::atoi(entry.path().filename().c_str()));
+    for (int fd : open)
+        if (fd > 2) close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    closeInheritedDescriptors();
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error) return report("找不到自身的位置");

@@ -11,6 +11,7 @@
 #include "QtHostServices.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
+#include "core/Envelope.h"
 #include "core/PanelOpener.h"
 #include "update/UpdateServices.h"
 
@@ -18,16 +19,7 @@ namespace mossle {
 
 namespace {
 
-QString envelope(const Result<Json>& result) {
-    Json answer = Json::object();
-    answer["ok"] = result.ok();
-    if (result.ok())
-        answer["value"] = *result;
-    else
-        answer["error"] = result.error();
-    // Replace rather than throw on text that is not UTF-8 (it can only come from a system error text).
-    return QString::fromStdString(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
 Result<Json> parseJson(const QString& text, const std::string& what) {
     Json value = Json::parse(text.toStdString(), nullptr, false);

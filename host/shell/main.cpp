@@ -79,20 +79,22 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationDomain("mossle.com");
     mossle::AssetSchemeHandler::registerScheme();
 
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
-
     const QString dataDir = dataDirectory();
     if (!QDir().mkpath(dataDir)) {
         reportStartFailure("cannot create the data directory " + dataDir.toStdString());
         return 1;
     }
     // One pet per data directory: a second start leaves quietly (a stale lock of a dead process is taken over).
+    // The lock is made before the application object so that it is released only after the web engine
+    // (and its DevTools port, in tests) has shut down with it.
     QLockFile instanceLock(QDir(dataDir).filePath("mossle.lock"));
     instanceLock.setStaleLockTime(0);
     // After an update the old program may still be ending: wait for it (see update/ProcessRestart.h).
     const int lockWaitMs = hasArgument(argc, argv, mossle::kAfterUpdateArgument) ? mossle::kRestartLockWaitMs : 0;
     if (!instanceLock.tryLock(lockWaitMs)) return 0;
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
     mossle::HostApplication host(dataDir, std::move(platform).value());

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "HttpsGet.h"
+#include "core/Envelope.h"
 #include "Updater.h"
 
 namespace mossle {
@@ -15,15 +16,7 @@ constexpr qsizetype kMaxArgumentBytes = 8192;
 constexpr int kDefaultCheckTimeoutMs = 30000;
 constexpr int kMaxCheckTimeoutMs = 120000;
 
-QString envelope(const Result<Json>& result) {
-    Json answer = Json::object();
-    answer["ok"] = result.ok();
-    if (result.ok())
-        answer["value"] = *result;
-    else
-        answer["error"] = result.error();
-    return QString::fromStdString(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
 Result<int> integerArgument(const Json& args, const char* key) {
     const auto it = args.find(key);
