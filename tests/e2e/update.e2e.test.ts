@@ -13,7 +13,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { listPages, PageSession } from './support/cdp';
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { buildAndInstall, installInto, makeSigningKey, release, scriptRelease, type Release, type SigningKey } from './support/updateBuilds';
-import { startReleaseServer, type ReleaseServer } from './support/updateServer';
+import { startReleaseServer, type ReleaseServer, type Route } from './support/updateServer';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { waitFor } from './support/x11';
 
@@ -64,20 +64,29 @@ function launchInstalled(prefix: string, dataDir?: string): Promise<MossleApp> {
 const tree = (prefix: string) => join(prefix, 'lib', 'mossle');
 const link = (prefix: string, name: string) => (existsSync(join(tree(prefix), name)) ? readlinkSync(join(tree(prefix), name)) : undefined);
 
-/** Records every text of the update status and the download status, with the page's clock. */
-async function recordUpdateTexts(panel: PageSession): Promise<void> {
+type LogEntry = [number, string, string];
+
+/**
+ * Records every text of the update status and the download status, with the page's clock. The page logs
+ * them to its console, whose messages reach the test as events up to the moment the page goes away.
+ */
+async function recordUpdateTexts(panel: PageSession): Promise<LogEntry[]> {
+  const log: LogEntry[] = [];
+  panel.on('Runtime.consoleAPICalled', (event: { args: { value?: unknown }[] }) => {
+    if (event.args[0]?.value === 'update-log') log.push(JSON.parse(String(event.args[1].value)));
+  });
+  await panel.send('Runtime.enable');
   await panel.evaluate(`(() => {
-    window.updateLog = [];
     for (const id of ['update-status', 'download-status']) {
       const element = document.getElementById(id);
-      new MutationObserver(() => window.updateLog.push([performance.now(), id, element.textContent])).observe(element, { childList: true, characterData: true, subtree: true });
+      new MutationObserver(() => console.debug('update-log', JSON.stringify([performance.now(), id, element.textContent])))
+        .observe(element, { childList: true, characterData: true, subtree: true });
     }
     return true;
   })()`);
+  return log;
 }
 
-type LogEntry = [number, string, string];
-const readLog = (panel: PageSession) => panel.evaluate<LogEntry[]>('window.updateLog');
 const text = (panel: PageSession, id: string) => panel.evaluate<string>(`document.getElementById('${id}').textContent`);
 
 async function openUpdatePage(app: MossleApp): Promise<void> {
@@ -148,23 +157,14 @@ describe('updating an installed Mossle', () => {
       times.sort((a, b) => a - b);
       figures['check round trip (median of 7)'] = `${times[3].toFixed(1)} ms`;
 
-      await recordUpdateTexts(app.panel);
+      const log = await recordUpdateTexts(app.panel);
       await openUpdatePage(app);
       await waitForStatus(app.panel, '发现新版本');
       expect(await text(app.panel, 'new-version')).toBe(`新版本 ${NEW}`);
       expect(await text(app.panel, 'notes')).toBe(NOTES);
 
       await app.panel.evaluate(`document.getElementById('upgrade').click(), true`);
-      // The page goes away with the old program: keep the last log seen.
-      let log: LogEntry[] = [];
-      await waitFor(async () => {
-        try {
-          log = await readLog(app.panel);
-        } catch {
-          return true;
-        }
-        return log.some(([, , t]) => t === '安装完成，正在重启…') ? true : undefined;
-      }, 'install and restart', 120_000);
+      await waitFor(async () => (log.some(([, , t]) => t === '安装完成，正在重启…') ? true : undefined), 'install and restart', 120_000);
       expect(await app.stop()).toBe(0); // the old program ends normally
 
       const texts = log.map(([, id, t]) => `${id}:${t}`);
@@ -203,6 +203,18 @@ describe('updating an installed Mossle', () => {
     try {
       await openUpdatePage(app);
       await waitForStatus(app.panel, '读取更新清单失败：服务器答复 HTTP 404');
+      // Unusable answers of the release host, each ending in the error phase.
+      const answers: [Partial<Route>, string | RegExp][] = [
+        [{ status: 500, body: 'oops' }, '读取更新清单失败：服务器答复 HTTP 500'],
+        [{ status: 200, body: '<html>not json</html>' }, '更新清单不是有效的 JSON'],
+        [{ status: 200, body: '', hangUp: true }, /^读取更新清单失败：无法连接更新服务器：/],
+        [{ status: 200, body: JSON.stringify({ ...newRelease.manifest, version: OLD }) }, '当前已是最新版本。'],
+      ];
+      for (const [answer, status] of answers) {
+        server.routes.set('/mossle/latest.json', { status: 200, body: '', ...answer });
+        await app.panel.evaluate(`document.getElementById('retry').click(), true`);
+        await waitForStatus(app.panel, status);
+      }
 
       serve(newRelease, tampered);
       await app.panel.evaluate(`document.getElementById('retry').click(), true`);

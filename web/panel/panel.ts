@@ -28,7 +28,7 @@ function showPage(page: PanelPage): void {
 function goToPage(page: PanelPage): void {
   showPage(page);
   if (host.present) host.invoke('show_panel', { page }).catch(() => undefined);
-  else if (page === 'updates') void updatePage.inspect();
+  else if (page === 'updates') updatePage.startCheck();
 }
 
 const isPage = (page: unknown): page is PanelPage => page === 'menu' || page === 'updates';
@@ -44,7 +44,7 @@ const updatePage = startUpdatePage({
 function showFromHost(page: unknown): void {
   if (!isPage(page)) return;
   showPage(page);
-  if (page === 'updates') void updatePage.inspect();
+  if (page === 'updates') updatePage.startCheck();
 }
 
 window.addEventListener('keydown', (event) => {

@@ -11,6 +11,8 @@ import { join } from 'node:path';
 export interface Route {
   status: number;
   body: Buffer | string;
+  /** Closes the connection instead of answering. */
+  hangUp?: boolean;
 }
 
 export interface ReleaseServer {
@@ -53,15 +55,20 @@ export async function startReleaseServer(folder: string): Promise<ReleaseServer>
       response.writeHead(404, { 'content-type': 'text/plain' }).end('not found');
       return;
     }
+    if (route.hangUp) {
+      request.socket.destroy();
+      return;
+    }
     const body = typeof route.body === 'string' ? Buffer.from(route.body) : route.body;
     response.writeHead(route.status, { 'content-length': body.length, 'content-type': 'application/octet-stream' });
-    // In pieces, so the download reports progress more than once.
+    // In pieces with a short pause between them, as over a real network: the download then reports
+    // its progress in several steps instead of one read of the whole package.
     let offset = 0;
     const next = () => {
       if (offset >= body.length) return void response.end();
       const piece = body.subarray(offset, offset + 64 * 1024);
       offset += piece.length;
-      response.write(piece, next);
+      response.write(piece, () => setTimeout(next, 15));
     };
     next();
   });

@@ -27,7 +27,7 @@ export interface UpdatePageOptions {
 
 export interface UpdatePage {
   /** Starts a check (ignored while the flow is busy). */
-  inspect(): Promise<void>;
+  startCheck(): void;
 }
 
 export function startUpdatePage(options: UpdatePageOptions): UpdatePage {
@@ -67,5 +67,5 @@ export function startUpdatePage(options: UpdatePageOptions): UpdatePage {
   elements.upgrade.addEventListener('click', () => void upgrade());
   elements.back.addEventListener('click', () => options.goToMenu());
   elements.close.addEventListener('click', () => options.hidePanel());
-  return { inspect: () => flow.inspect() };
+  return { startCheck: () => void flow.inspect() };
 }
