@@ -42,7 +42,13 @@ export interface MossleApp {
 }
 
 export interface LaunchOptions {
+  /** A data directory to reuse (a restart); a fresh temporary one otherwise. */
   dataDir?: string;
+  /**
+   * Extra flags for the web engine (Chromium switches), for this launch only: for instance its fake capture
+   * device. They go in through the engine's flags variable, before the host's own.
+   */
+  engineFlags?: string[];
   /** Another program to start (an installed bin/mossle) and the pet window title it shows. */
   binary?: string;
   petTitle?: string;
@@ -54,6 +60,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
+  const engineFlags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', ...(options.engineFlags ?? [])].join(' ').trim();
   const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
@@ -62,6 +69,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
