@@ -130,6 +130,19 @@ async function attachRestarted(app: MossleApp, petTitle: string): Promise<Restar
   };
 }
 
+/** Ends a pet that a restart left running when a test failed before it could attach to it. */
+async function stopLockHolder(app: MossleApp): Promise<void> {
+  const lock = join(app.dataDir, 'mossle.lock');
+  if (!existsSync(lock)) return;
+  const pid = Number(readFileSync(lock, 'utf8').split('\n')[0]);
+  if (!pid || pid === app.process.pid) return;
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    // already gone
+  }
+}
+
 describe('updating an installed Mossle', () => {
   test('finds the new version, downloads with progress, verifies, installs and restarts into it', { timeout: 400_000 }, async () => {
     const prefix = join(folder, 'first');
@@ -213,7 +226,9 @@ describe('updating an installed Mossle', () => {
       expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'mossle-launcher', 'previous'].sort());
     } finally {
       await restarted?.stop();
-      await app.stop({ removeData: true });
+      await app.stop();
+      if (!restarted) await stopLockHolder(app);
+      rmSync(app.dataDir, { recursive: true, force: true });
     }
   });
 
@@ -284,7 +299,9 @@ describe('updating an installed Mossle', () => {
       expect(existsSync(join(tree(prefix), 'trial.json'))).toBe(false);
     } finally {
       await restarted?.stop();
-      await app.stop({ removeData: true });
+      await app.stop();
+      if (!restarted) await stopLockHolder(app);
+      rmSync(app.dataDir, { recursive: true, force: true });
     }
   });
 });
