@@ -198,11 +198,15 @@ describe('updating an installed Mossle', () => {
       // The old program installs, restarts and ends; its page goes with it, so the log read last may miss
       // the very end.
       let log: LogEntry[] = [];
+      const giveUp = (ms: number) => new Promise<LogEntry[]>((resolve) => setTimeout(() => resolve(log), ms));
       await waitFor(async () => {
         if (app.process.exitCode !== null) return true;
-        log = await app.panel.evaluate<LogEntry[]>('window.updateLog').catch(() => log);
+        // A page in the middle of going away may never answer: do not wait for it past the deadline.
+        log = await Promise.race([app.panel.evaluate<LogEntry[]>('window.updateLog').catch(() => log), giveUp(5000)]);
         return undefined;
-      }, 'the old program to install, restart and end', 120_000);
+      }, 'the old program to install, restart and end', 120_000).catch((error) => {
+        throw new Error(`${error.message}\nlast texts: ${JSON.stringify(log.slice(-4))}\nprogram output: ${app.output().slice(-1500)}`);
+      });
       expect(await app.stop()).toBe(0); // a normal end, not a crash
 
       const texts = log.map(([, id, t]) => `${id}:${t}`);
