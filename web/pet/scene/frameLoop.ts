@@ -30,6 +30,7 @@ function atRest(scene: RunningScene, now: number): boolean {
     gestureActive: drag.gestureActive,
     liftWeight: scene.lift.weight,
     following: Math.abs(headLook.yaw) + Math.abs(headLook.pitch) > 1e-4,
+    blinking: scene.eyes?.blinking === true,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
   });
 }

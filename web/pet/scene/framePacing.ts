@@ -1,6 +1,6 @@
 /**
  * How often the scene redraws its picture. While anything moves on screen (walking, falling, being carried,
- * an action playing, the head following something) every animation frame is drawn. At rest — breathing in
+ * an action playing, the head following something, a blink) every animation frame is drawn. At rest — breathing in
  * place in the pet window — the pose is still updated every frame but drawn at most `REST_FRAMES_PER_SECOND`
  * times a second: breathing changes the picture by a fraction of a pixel per frame, while drawing is most of
  * the pet's CPU cost (all of it on machines that render WebGL in software).
@@ -18,12 +18,14 @@ export interface RestSignals {
   gestureActive: boolean;
   liftWeight: number;
   following: boolean;
+  /** A blink is playing. */
+  blinking: boolean;
   secondsSinceWindowMoved: number;
 }
 
 /** True when nothing but breathing moves the picture. */
 export function isResting(signals: RestSignals): boolean {
-  if (!signals.desktop || signals.dragging || signals.gestureActive || signals.following) return false;
+  if (!signals.desktop || signals.dragging || signals.gestureActive || signals.following || signals.blinking) return false;
   if (signals.liftWeight > 0.001 || signals.secondsSinceWindowMoved < SETTLE_SECONDS) return false;
   return signals.paused || signals.mode === 'breath';
 }
