@@ -81,11 +81,16 @@ async function expectClickable(point: ScreenPoint): Promise<void> {
   expect((await probe.maskCells()).has(row * 40 + column), `cell ${column}, ${row} in the silhouette`).toBe(true);
 }
 
-/** The whole screen and a 3× crop of the head around the face's middle; returns a pixel reader of the screen. */
+/**
+ * The whole screen, the pet window cut out of it and a 3× crop of the head around the face's middle; returns a
+ * pixel reader of the screen.
+ */
 async function shoot(name: string): Promise<(point: ScreenPoint) => [number, number, number]> {
   const file = `${SHOTS}/${name}.png`;
   const middle = await probe.facePoint(...FACE_MIDDLE);
+  const window = await probe.window();
   await x11().screenshot(file);
+  execFileSync('convert', [file, '-crop', `${window.width}x${window.height}+${window.x}+${window.y}`, '+repage', `${SHOTS}/${name}-window.png`]);
   execFileSync('convert', [file, '-crop', `140x120+${middle.x - 70}+${middle.y - 60}`, '+repage', '-filter', 'point', '-resize', '300%', `${SHOTS}/${name}-head3x.png`]);
   const image = await loadImage(file);
   const canvas = createCanvas(image.width, image.height);
@@ -143,11 +148,13 @@ describe('the face under the mouse', () => {
 describe('the face as it looks', () => {
   test('at rest: an amber iris on each side of the head', async () => {
     await probe.settled();
-    const pixel = await shoot('rest');
-    for (const side of ['left', 'right'] as const) {
-      const [x, y] = IRIS[side];
-      expect(pixel(await probe.facePoint(x, y)), `${side} iris`).toSatisfy(isAmber);
-    }
+    const left = await probe.facePoint(...IRIS.left);
+    const right = await probe.facePoint(...IRIS.right);
+    // The picture on screen follows the page within a rest frame and the compositor's next paint.
+    await waitFor(async () => {
+      const pixel = await shoot('rest');
+      return isAmber(pixel(left)) && isAmber(pixel(right)) ? true : undefined;
+    }, 'both irises amber on screen');
   });
 
   test('mid-blink (frame 3 held): the lids are down over the irises', async () => {

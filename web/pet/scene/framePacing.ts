@@ -18,7 +18,7 @@ export interface RestSignals {
   gestureActive: boolean;
   liftWeight: number;
   following: boolean;
-  /** A blink is playing. */
+  /** A blink is playing, or ended this frame. */
   blinking: boolean;
   secondsSinceWindowMoved: number;
 }
