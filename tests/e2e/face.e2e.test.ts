@@ -35,9 +35,11 @@ beforeAll(async () => {
   probe = new PetProbe(desktop, app);
   await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
   await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
-  // Only the blinks the tests cause. The page records the highest frame each eye shows, every frame.
+  // Only the blinks the tests cause, slowed down so that a page starved of frames on a busy machine still
+  // shows their middle. The page records the highest frame each eye shows, every frame.
   await app.pet.evaluate(`(() => {
     window.eyeProjection.randomEnabled = false;
+    window.eyeProjection.setConfig({ animationFPS: 4 });
     window.seenFrames = { left: 0, right: 0 };
     const record = () => {
       seenFrames.left = Math.max(seenFrames.left, eyeProjection.frame.left);

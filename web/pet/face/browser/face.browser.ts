@@ -3,13 +3,15 @@
  * default 320 px size: drawn on the head, both eyes blink when the head is clicked, one eye winks when it is
  * clicked, and a click on the coat blinks nothing.
  */
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { loadImage, createCanvas } from '@napi-rs/canvas';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { packGlb } from '../../../../tools/character/glbContainer';
 import { fakeBridge } from '../../scene/browser/bridgeStandIn';
+import { SHIPPED_MODEL } from '../../scene/testing/shippedModel';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 const WINDOW = { width: 320, height: 391 };
@@ -40,10 +42,15 @@ beforeAll(async () => {
   await page.addInitScript(fakeBridge);
   await page.goto(`${pages.url}/pet.html`);
   await page.waitForFunction(() => (window as unknown as { petReady?: boolean }).petReady === true, null, { timeout: 60_000 });
-  // Only the blinks the tests cause; every frame the page shows is recorded, to see which eyes moved.
+  // Only the blinks the tests cause, slowed down so that a page starved of frames on a busy machine still
+  // shows their middle; every frame the page shows is recorded, to see which eyes moved.
   await page.evaluate(() => {
-    const w = window as unknown as { eyeProjection: { randomEnabled: boolean; frame: { left: number; right: number } }; seenFrames: { left: number; right: number } };
+    const w = window as unknown as {
+      eyeProjection: { randomEnabled: boolean; frame: { left: number; right: number }; setConfig(change: unknown): void };
+      seenFrames: { left: number; right: number };
+    };
     w.eyeProjection.randomEnabled = false;
+    w.eyeProjection.setConfig({ animationFPS: 4 });
     w.seenFrames = { left: 0, right: 0 };
     const record = () => {
       w.seenFrames.left = Math.max(w.seenFrames.left, w.eyeProjection.frame.left);
@@ -144,6 +151,20 @@ describe('clicks on the character', () => {
     expect(seen.right).toBeGreaterThan(0);
   });
 
+  it('a blink plays while the animation is paused: the eyes keep their own clock', async () => {
+    await page.evaluate(() => (window as unknown as { emitToScene(name: string, payload: unknown): void }).emitToScene('pause', true));
+    try {
+      expect(await page.evaluate(() => (window as unknown as { petDebug: { getState(): { paused: boolean } } }).petDebug.getState().paused)).toBe(true);
+      const head = await facePoint(FOREHEAD);
+      await resetSeenFrames();
+      await page.mouse.click(head.clientX, head.clientY);
+      const seen = await framesSeenOnceSettled();
+      expect(Math.min(seen.left, seen.right)).toBeGreaterThan(0);
+    } finally {
+      await page.evaluate(() => (window as unknown as { emitToScene(name: string, payload: unknown): void }).emitToScene('pause', false));
+    }
+  });
+
   it.each(['left', 'right'] as const)('a click on the %s iris winks that eye only', async (side) => {
     const iris = await facePoint(IRIS[side]);
     expect(iris.pick).toMatchObject({ side, head: true });
@@ -180,5 +201,37 @@ describe('clicks on the character', () => {
     await expect.poll(ended, { timeout: 10_000 }).toBe(endsBefore + 1);
     expect(await events()).toEqual(before);
     expect(await page.evaluate(() => (window as unknown as { eyeProjection: { blinking: boolean } }).eyeProjection.blinking)).toBe(false);
+  });
+});
+
+/** The shipped model with the head's skin taken away: the head becomes a plain mesh. */
+function modelWithUnskinnedHead(): Buffer {
+  const glb = readFileSync(SHIPPED_MODEL);
+  const jsonLength = glb.readUInt32LE(12);
+  const json = JSON.parse(glb.subarray(20, 20 + jsonLength).toString('utf8')) as { meshes: { name: string }[]; nodes: { mesh?: number; skin?: number }[] };
+  const binaryStart = 20 + jsonLength;
+  const binary = glb.subarray(binaryStart + 8, binaryStart + 8 + glb.readUInt32LE(binaryStart));
+  const head = json.meshes.findIndex((mesh) => mesh.name === '头');
+  for (const node of json.nodes) if (node.mesh === head) delete node.skin;
+  return Buffer.from(packGlb(json, binary));
+}
+
+describe('a model whose head has no skin', () => {
+  it('fails to load with the eye projection\'s reason; the scene never reports ready', async () => {
+    const broken = await pages.browser.newPage({ viewport: WINDOW });
+    try {
+      await broken.addInitScript(fakeBridge);
+      const body = modelWithUnskinnedHead();
+      await broken.route('**/pet-animated.glb', (route) => route.fulfill({ status: 200, body }));
+      await broken.goto(`${pages.url}/pet.html`);
+      await expect
+        .poll(() => broken.locator('#loading').textContent(), { timeout: 60_000 })
+        .toBe('模型加载失败：眼睛投影需要带蒙皮的「头」网格');
+      expect(await broken.evaluate(() => (window as unknown as { petReady?: boolean }).petReady)).toBeUndefined();
+      const calls = await broken.evaluate(() => (window as unknown as { bridgeCalls: [string, unknown][] }).bridgeCalls.map(([name]) => name));
+      expect(calls).not.toContain('ready');
+    } finally {
+      await broken.close();
+    }
   });
 });
