@@ -262,9 +262,12 @@ describe.skipIf(!hasShippedModel())('the eye projector on the shipped head', () 
         const distance = triangles.distanceTo(t, p.x, p.y, p.z);
         if (distance < bestDistance) [best, bestDistance] = [t, distance];
       }
-      const found = triangles.nearest(p.x, p.y, p.z)!;
-      expect(found.triangle).toBe(best);
-      expect(found.distance).toBe(bestDistance);
+      // Whatever triangle the search starts from.
+      for (const hint of [0, best, (best * 7 + 13) % triangles.count, triangles.count - 1]) {
+        const found = triangles.nearest(p.x, p.y, p.z, hint)!;
+        expect(found.triangle).toBe(best);
+        expect(found.distance).toBe(bestDistance);
+      }
     }
   });
 

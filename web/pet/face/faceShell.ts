@@ -127,10 +127,13 @@ export function cutFaceShell(head: HeadSurface, config: Readonly<EyeConfig>): Cu
   const local = new Vector3();
   const normal = new Vector3();
   let maxTransferError = 0;
+  let hint = 0;
   for (let i = 0; i < count; i++) {
     point.fromBufferAttribute(positions, i);
     local.copy(point).applyMatrix4(head.modelToHead);
-    const nearest = head.triangles.nearest(local.x, local.y, local.z)!;
+    // Neighbouring shell vertices lie on the same or nearby triangles: the last answer starts the search.
+    const nearest = head.triangles.nearest(local.x, local.y, local.z, hint)!;
+    hint = nearest.triangle;
     maxTransferError = Math.max(maxTransferError, nearest.distance);
     const corners = head.triangles.indices.subarray(nearest.triangle * 3, nearest.triangle * 3 + 3);
     attachments.push({ index: i, triangle: [corners[0]!, corners[1]!, corners[2]!], bary: nearest.bary });

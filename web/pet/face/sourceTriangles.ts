@@ -27,7 +27,6 @@ export class SourceTriangles {
   /** Nine coordinates per triangle: corners a, b, c. */
   readonly positions: Float64Array;
   private readonly spheres: Float64Array;
-  private readonly bounds: Float64Array;
   private readonly bary = [0, 0, 0];
 
   constructor(geometry: BufferGeometry) {
@@ -39,7 +38,6 @@ export class SourceTriangles {
     this.indices = new Uint32Array(this.count * 3);
     this.positions = new Float64Array(this.count * 9);
     this.spheres = new Float64Array(this.count * 4);
-    this.bounds = new Float64Array(this.count);
     for (let corner = 0; corner < this.count * 3; corner++) {
       const vertex = index ? index.getX(corner) : corner;
       this.indices[corner] = vertex;
@@ -59,25 +57,26 @@ export class SourceTriangles {
     }
   }
 
-  /** The nearest point of the surface to (x, y, z), or null without triangles. */
-  nearest(x: number, y: number, z: number): NearestPoint | null {
+  /**
+   * The nearest point of the surface to (x, y, z), or null without triangles. `hint` (a triangle likely to be
+   * near, such as the last answer for a neighbouring point) only speeds the search up.
+   */
+  nearest(x: number, y: number, z: number, hint = 0): NearestPoint | null {
     if (this.count === 0) return null;
-    const { spheres, bounds } = this;
-    // A lower bound of every triangle's distance; start from the most promising triangle.
-    let start = 0;
+    const spheres = this.spheres;
+    let best = Math.min(Math.max(0, Math.floor(hint)), this.count - 1);
+    let bestDistance = this.distanceTo(best, x, y, z);
+    let bestBary: [number, number, number] = [this.bary[0]!, this.bary[1]!, this.bary[2]!];
+    const start = best;
     for (let t = 0; t < this.count; t++) {
+      if (t === start) continue;
+      // Skip triangles whose bounding sphere lies farther away than the best distance so far.
       const s = t * 4;
       const dx = x - spheres[s]!;
       const dy = y - spheres[s + 1]!;
       const dz = z - spheres[s + 2]!;
-      bounds[t] = Math.sqrt(dx * dx + dy * dy + dz * dz) - spheres[s + 3]!;
-      if (bounds[t]! < bounds[start]!) start = t;
-    }
-    let best = start;
-    let bestDistance = this.distanceTo(start, x, y, z);
-    let bestBary: [number, number, number] = [this.bary[0]!, this.bary[1]!, this.bary[2]!];
-    for (let t = 0; t < this.count; t++) {
-      if (t === start || bounds[t]! > bestDistance + BOUND_SLACK) continue;
+      const reach = bestDistance + spheres[s + 3]! + BOUND_SLACK;
+      if (dx * dx + dy * dy + dz * dz > reach * reach) continue;
       const distance = this.distanceTo(t, x, y, z);
       if (distance < bestDistance || (distance === bestDistance && t < best)) {
         best = t;
