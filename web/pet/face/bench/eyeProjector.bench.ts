@@ -25,6 +25,7 @@ function percentile(samples: number[], p: number): number {
 }
 
 const ms = (value: number): string => `${value.toFixed(3)} ms`;
+const us = (value: number): string => `${(value * 1000).toFixed(1)} µs`;
 
 export async function main(): Promise<void> {
   const loaded = await loadShippedModel();
@@ -33,20 +34,27 @@ export async function main(): Promise<void> {
   const surface = nodeArtSurface();
 
   const creation: number[] = [];
+  // CPU time of this process as well: on a machine shared with other work, wall time mostly measures waiting.
+  const creationCpu: number[] = [];
   let projector: EyeProjector | null = null;
   for (let i = 0; i < CREATIONS; i++) {
     projector?.dispose();
+    const cpu = process.cpuUsage();
     const start = performance.now();
     projector = new EyeProjector({ model: character.model, headMesh: head, surface });
     creation.push(performance.now() - start);
+    creationCpu.push(process.cpuUsage(cpu).user / 1000);
   }
   const eyes = projector!;
-  const shellStart = performance.now();
-  eyes.rebuild();
-  const shellOnly = performance.now() - shellStart;
+  const shellOnly: number[] = [];
+  for (let i = 0; i < CREATIONS; i++) {
+    const cpu = process.cpuUsage();
+    eyes.rebuild();
+    shellOnly.push(process.cpuUsage(cpu).user / 1000);
+  }
   console.log(`eye projector on the shipped head (${eyes.sourceTriangles.count} head triangles), Node ${process.version}`);
-  console.log(`  creation        median ${ms(median(creation))}   (${CREATIONS} runs; min ${ms(Math.min(...creation))}, max ${ms(Math.max(...creation))})`);
-  console.log(`  shell rebuild   ${ms(shellOnly)} (cut + bind, no art)`);
+  console.log(`  creation        median ${ms(median(creation))} wall, ${ms(median(creationCpu))} CPU   (${CREATIONS} runs; wall min ${ms(Math.min(...creation))}, max ${ms(Math.max(...creation))})`);
+  console.log(`  shell rebuild   median ${ms(median(shellOnly))} CPU (cut + bind, as after a change of the projection)`);
   console.log(`  default shell   ${eyes.stats.vertices} vertices, ${eyes.stats.triangles} triangles, maxTransferError ${eyes.stats.maxTransferError.toExponential(3)}`);
   console.log(`  attachmentError at bind pose ${eyes.attachmentError().toExponential(3)}`);
 
@@ -64,7 +72,7 @@ export async function main(): Promise<void> {
     shown = now;
   }
   console.log(`  update per frame (${FRAMES} frames at 60 FPS, ${eyes.events.length} random blinks)`);
-  console.log(`    every frame         median ${ms(median(all))}   p99 ${ms(percentile(all, 99))}`);
-  console.log(`    no frame change     median ${ms(median(quiet))}   (${quiet.length} frames)`);
-  console.log(`    face recomposed     median ${ms(median(redraws))}   (${redraws.length} frames; Skia canvas in Node, texture upload not included)`);
+  console.log(`    every frame         median ${us(median(all))}   p99 ${us(percentile(all, 99))}`);
+  console.log(`    no frame change     median ${us(median(quiet))}   (${quiet.length} frames)`);
+  console.log(`    face recomposed     median ${us(median(redraws))}   (${redraws.length} frames; Skia canvas in Node, texture upload not included)`);
 }
