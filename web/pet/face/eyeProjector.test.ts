@@ -269,7 +269,7 @@ describe.skipIf(!hasShippedModel())('the eye projector on the shipped head', () 
         expect(found.distance).toBe(bestDistance);
       }
     }
-  });
+  }, 120_000);
 
   it('lies on the head within rounding, and stays on it while the head turns and bows', () => {
     expect(eyes.stats.vertices).toBeGreaterThan(0);

@@ -7,8 +7,7 @@ import {
   MeshBasicMaterial,
   SkinnedMesh,
   SRGBColorSpace,
-  Triangle,
-  Vector2,
+  type Vector2,
   Vector3,
   type BufferAttribute,
   type Mesh,
@@ -252,19 +251,14 @@ export class EyeProjector {
     const decal = this.decal;
     if (!decal || !Number.isFinite(x) || !Number.isFinite(y)) return null;
     const uv = decal.geometry.getAttribute('uv') as BufferAttribute;
-    const target = new Vector2(x / ART_WIDTH, 1 - y / ART_HEIGHT);
-    const a = new Vector2();
-    const b = new Vector2();
-    const c = new Vector2();
-    const bary = new Vector3();
+    const u = x / ART_WIDTH;
+    const v = 1 - y / ART_HEIGHT;
+    const bary: [number, number, number] = [0, 0, 0];
     for (let i = 0; i + 2 < uv.count; i += 3) {
-      a.fromBufferAttribute(uv, i);
-      b.fromBufferAttribute(uv, i + 1);
-      c.fromBufferAttribute(uv, i + 2);
-      if (!uvTriangleContains(a, b, c, target, bary)) continue;
+      if (!uvTriangleContains(uv, i, u, v, bary)) continue;
       const point = new Vector3();
       const corner = new Vector3();
-      for (let k = 0; k < 3; k++) point.addScaledVector(decal.getVertexPosition(i + k, corner), bary.getComponent(k));
+      for (let k = 0; k < 3; k++) point.addScaledVector(decal.getVertexPosition(i + k, corner), bary[k]!);
       return point.applyMatrix4(decal.matrixWorld);
     }
     return null;
@@ -313,15 +307,21 @@ export class EyeProjector {
   }
 }
 
-/** Whether a triangle of texture coordinates contains p; leaves p's barycentric coordinates in `bary`. */
-function uvTriangleContains(a: Vector2, b: Vector2, c: Vector2, p: Vector2, bary: Vector3): boolean {
-  const found = Triangle.getBarycoord(
-    new Vector3(p.x, p.y, 0),
-    new Vector3(a.x, a.y, 0),
-    new Vector3(b.x, b.y, 0),
-    new Vector3(c.x, c.y, 0),
-    bary,
-  );
+/**
+ * Whether the triangle of texture coordinates starting at vertex i contains (u, v); leaves the point's
+ * barycentric coordinates in `bary`.
+ */
+function uvTriangleContains(uv: BufferAttribute, i: number, u: number, v: number, bary: [number, number, number]): boolean {
+  const [ax, ay, bx, by, cx, cy] = [uv.getX(i), uv.getY(i), uv.getX(i + 1), uv.getY(i + 1), uv.getX(i + 2), uv.getY(i + 2)];
+  const area = (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
+  if (area === 0) return false;
+  const wb = ((u - ax) * (cy - ay) - (cx - ax) * (v - ay)) / area;
+  const wc = ((bx - ax) * (v - ay) - (u - ax) * (by - ay)) / area;
+  const wa = 1 - wb - wc;
   const slack = -1e-9;
-  return found !== null && bary.x >= slack && bary.y >= slack && bary.z >= slack;
+  if (wa < slack || wb < slack || wc < slack) return false;
+  bary[0] = wa;
+  bary[1] = wb;
+  bary[2] = wc;
+  return true;
 }
