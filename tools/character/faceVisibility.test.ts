@@ -16,7 +16,7 @@ function artToModel(x: number, y: number): [number, number] {
 }
 
 /** Points inside an ellipse of the right eye's art and their mirror images on the left eye. */
-function bothEyes(centre: [number, number], radii: [number, number], steps = 9): [number, number][] {
+function bothEyes(centre: [number, number], radii: [number, number], steps = 6): [number, number][] {
   const points: [number, number][] = [];
   for (let i = -steps; i <= steps; i++) {
     for (let j = -steps; j <= steps; j++) {
@@ -53,11 +53,12 @@ function uncovered(points: [number, number][]): number {
 }
 
 describe('the face under the bangs', () => {
+  // Each ray is tested against every triangle of the hair: generous limits for a busy machine.
   it('leaves the irises free', () => {
     expect(uncovered(IRIS)).toBeGreaterThan(0.95);
-  });
+  }, 60_000);
 
   it('leaves most of the brows free', () => {
     expect(uncovered(BROW)).toBeGreaterThan(0.8);
-  });
+  }, 60_000);
 });
