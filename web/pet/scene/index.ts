@@ -1,4 +1,6 @@
 /** Entry of the pet scene, loaded by the page's boot script once the model (and the bridge) are published. */
+import { GarmentProjector } from '../garments/garmentProjector';
+import { garmentThree } from '../garments/garmentThree';
 import { CharacterProjection } from './characterProjection';
 import { canvasCoverageSurface } from './coverageSurface';
 import { startPetScene, type PetSceneWindow } from './petScene';
@@ -8,5 +10,7 @@ import { sceneExtensions } from './sceneExtensions';
 sceneExtensions.createPointerInteraction ??= createPointerInteraction;
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
+
+sceneExtensions.createGarmentProjector ??= (model, meshList, modelText) => new GarmentProjector(garmentThree, model, meshList, modelText);
 
 startPetScene({ window: window as Window & PetSceneWindow, document, extensions: sceneExtensions });

@@ -67,7 +67,9 @@ export interface EyeProjection {
 }
 
 export interface GarmentProjection {
-  apply(catalogue: unknown): { objectCount: number };
+  /** Names of the meshes now painted and the number of objects in the catalogue; throws when refused. */
+  apply(catalogue: unknown): { meshes: string[]; objects: number };
+  clear(): void;
 }
 
 export interface CharacterProjection {
