@@ -87,6 +87,7 @@ describe('garment catalogue refusals', () => {
     ['2,001 points', catalogue([drawing({ points: Array.from({ length: 2001 }, (_, i) => ({ x: i % 1000, y: 0 })) })]), GarmentMessages.invalidShapes],
     ['a point that is not one', catalogue([drawing({ points: [null, { x: 1, y: 1 }] as never })]), GarmentMessages.invalidShapes],
     ['a point at text coordinates', catalogue([drawing({ points: [{ x: '1', y: 1 }, { x: 2, y: 2 }] as never })]), GarmentMessages.invalidShapes],
+    ['500 objects of 2,000 points: too much to paint', catalogue(Array.from({ length: 500 }, () => drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) }))), GarmentMessages.tooComplex],
     ['target 9 with a name no mesh carries', catalogue([drawing({ projectionTarget: '9', projectionTargetName: '帽子' })]), `${GarmentMessages.missingPart}帽子`],
     ['three layers on one mesh', catalogue([drawing({ projectionTarget: 'all' }), drawing(), drawing({ projectionTarget: '9' })]), `${GarmentMessages.tooManyLayers}头发`],
   ];
@@ -102,6 +103,7 @@ describe('garment catalogue refusals', () => {
     ['the running model', catalogue([drawing()], { model: { glb: MODEL_TEXT } })],
     ['exactly 500 objects', catalogue(Array.from({ length: 500 }, () => drawing()))],
     ['2,000 points without handles', catalogue([drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) })])],
+    ['100,000 points in all', catalogue(Array.from({ length: 50 }, () => drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) })))],
     ['versions 1 to 3', catalogue([drawing()], { version: 1 })],
     ['no objects', catalogue([])],
   ];

@@ -18,7 +18,7 @@ export type GarmentThree = GarmentShaderThree &
 export interface FaceCanvas {
   width: number;
   height: number;
-  getContext(kind: '2d'): unknown;
+  getContext(kind: '2d', options?: { willReadFrequently?: boolean }): unknown;
 }
 
 /** One face of a layer; faces without drawings share one transparent texture and have no canvas. */
@@ -172,7 +172,7 @@ export class GarmentProjector {
   private paintedSurface(objects: GarmentCatalogue['objects'], version: number, painting: Painting): GarmentSurface {
     const canvas = this.options.createCanvas(FACE_PIXELS);
     const texture = new this.three.CanvasTexture(canvas as HTMLCanvasElement);
-    const context = canvas.getContext('2d') as PaintContext<unknown> | null;
+    const context = canvas.getContext('2d', { willReadFrequently: true }) as PaintContext<unknown> | null;
     const surface: GarmentSurface = { canvas, context, texture };
     // Counted before painting, so a failure below still releases it.
     painting.painted.push(surface);
