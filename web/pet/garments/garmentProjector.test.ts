@@ -228,7 +228,7 @@ describe('painting a face', () => {
 });
 
 describe('face textures', () => {
-  it('gives faces without drawings one shared transparent texture and no canvas', () => {
+  it('gives faces without drawings one shared transparent 1 × 1 texture and no canvas', () => {
     const { projector, canvases } = setUp();
     projector.apply(catalogue([drawing(), drawing({ projectionTarget: '2', projectionTargetName: '头', projectionSide: 'Back' })]));
     const [hair, head] = projector.banks;
@@ -249,8 +249,29 @@ describe('face textures', () => {
     expect(Array.from((empty.image as { data: Uint8Array }).data)).toEqual([0, 0, 0, 0]);
   });
 
-  it('makes all six canvases of a layer when sharing is off', () => {
-    const { projector, canvases } = setUp({ shareEmptyFaces: false });
+  it('gives a face that one colour fills a 1 × 1 texture of that colour, shared with every face of it', () => {
+    const { projector, canvases } = setUp();
+    const whole = [
+      { x: 0, y: 0 },
+      { x: 1000, y: 0 },
+      { x: 1000, y: 1000 },
+      { x: 0, y: 1000 },
+    ];
+    projector.apply(catalogue([drawing({ points: whole, fill: '#2E2828' }), drawing({ points: whole, fill: '#2e2828', projectionSide: 'Back' }), drawing({ points: whole, projectionTarget: '2', projectionTargetName: '头', fill: '#B9826A' })]));
+    expect(canvases).toHaveLength(0);
+    const [hair, head] = projector.banks;
+    const hairTexture = hair!.surfaces.Front.texture;
+    expect(hair!.surfaces.Back.texture).toBe(hairTexture);
+    expect(Array.from((hairTexture.image as { data: Uint8Array }).data)).toEqual([0x2e, 0x28, 0x28, 255]);
+    expect(Array.from((head!.surfaces.Front.texture.image as { data: Uint8Array }).data)).toEqual([0xb9, 0x82, 0x6a, 255]);
+    expect(hairTexture).toMatchObject({ colorSpace: 'srgb', minFilter: 1006, magFilter: 1006 });
+    const disposed = [hairTexture, head!.surfaces.Front.texture, hair!.surfaces.Left.texture].map(disposals);
+    projector.clear();
+    expect(disposed.map((count) => count())).toEqual([1, 1, 1]);
+  });
+
+  it('makes all six canvases of a layer when faces are not compacted', () => {
+    const { projector, canvases } = setUp({ compactFaces: false });
     projector.apply(catalogue([drawing()]));
     expect(canvases).toHaveLength(6);
     expect(canvases.every((canvas) => canvas.width === 1024 && canvas.height === 1024)).toBe(true);

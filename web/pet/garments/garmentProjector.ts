@@ -6,7 +6,8 @@
 import { Box3, Vector3, type Material, type Mesh, type Object3D, type Texture } from 'three';
 import { checkCatalogue, GARMENT_SIDES, GarmentMessages, groupObjects, type GarmentCatalogue, type GarmentGroup, type GarmentSide } from './garmentCatalogue';
 import { FACE_PIXELS } from './garmentFaces';
-import { isDrawn, paintFace, type PaintContext, type PathFactory } from './facePainter';
+import { paintFace, type PaintContext, type PathFactory } from './facePainter';
+import { faceContent } from './solidFace';
 import { checkLayerCounts, resolveMeshes } from './meshResolution';
 import { addRestAttributes, REST_POSITION } from './restAttributes';
 import { patchGarmentMaterial, type GarmentShaderThree, type ProjectedLayer } from './garmentShader';
@@ -21,7 +22,10 @@ export interface FaceCanvas {
   getContext(kind: '2d', options?: { willReadFrequently?: boolean }): unknown;
 }
 
-/** One face of a layer; faces without drawings share one transparent texture and have no canvas. */
+/**
+ * One face of a layer. Faces without drawings share one transparent 1 × 1 texture, faces of one colour have a
+ * 1 × 1 texture of it; neither has a canvas.
+ */
 export interface GarmentSurface {
   readonly canvas: FaceCanvas | null;
   readonly context: PaintContext<unknown> | null;
@@ -51,16 +55,17 @@ export interface GarmentProjectorOptions {
   createCanvas?: (size: number) => FaceCanvas;
   createPath?: PathFactory<unknown>;
   /**
-   * Faces that no drawing touches share one transparent 1 × 1 texture instead of a canvas and texture of
-   * their own (the picture is the same; a face costs 4 MiB twice over otherwise). Off only to measure.
+   * Faces that no drawing touches, or that one opaque colour fills, get a 1 × 1 texture instead of a canvas
+   * and a texture of their own (the picture is the same; a full face costs 4 MiB twice over). Off only to
+   * measure.
    */
-  shareEmptyFaces?: boolean;
+  compactFaces?: boolean;
 }
 
 const defaultOptions: Required<GarmentProjectorOptions> = {
   createCanvas: (size) => Object.assign(document.createElement('canvas'), { width: size, height: size }),
   createPath: (data) => new Path2D(data),
-  shareEmptyFaces: true,
+  compactFaces: true,
 };
 
 /** What one application made, so it can be released as a whole. */
@@ -68,7 +73,8 @@ interface Painting {
   layers: GarmentLayer[];
   /** The faces with a canvas and texture of their own. */
   painted: GarmentSurface[];
-  empty: Texture | null;
+  /** 1 × 1 textures by colour ("" for the transparent one), shared by every face of that colour. */
+  plain: Map<string, Texture>;
 }
 
 export class GarmentProjector {
@@ -102,7 +108,7 @@ export class GarmentProjector {
     const catalogue = checkCatalogue(value, this.modelText);
     const plan = groupObjects(catalogue).map((group) => ({ group, meshes: resolveMeshes(group, this.meshes) }));
     checkLayerCounts(plan.map((step) => step.meshes));
-    const painting: Painting = { layers: [], painted: [], empty: null };
+    const painting: Painting = { layers: [], painted: [], plain: new Map() };
     try {
       for (const { group, meshes } of plan) painting.layers.push(this.paintLayer(group, meshes, catalogue.version, painting));
     } catch (error) {
@@ -158,12 +164,9 @@ export class GarmentProjector {
     const layer: GarmentLayer = { target: group.target, targetName: group.targetName, surfaces, textures, center, size };
     for (const side of GARMENT_SIDES) {
       const objects = group.objects.filter((object) => object.projectionSide === side);
-      if (this.options.shareEmptyFaces && !objects.some(isDrawn)) {
-        painting.empty ??= this.emptyTexture();
-        surfaces[side] = { canvas: null, context: null, texture: painting.empty };
-      } else {
-        surfaces[side] = this.paintedSurface(objects, version, painting);
-      }
+      const content = this.options.compactFaces ? faceContent(objects) : { kind: 'painted' as const };
+      if (content.kind === 'painted') surfaces[side] = this.paintedSurface(objects, version, painting);
+      else surfaces[side] = { canvas: null, context: null, texture: this.plainTexture(content.kind === 'solid' ? content.colour : '', painting) };
       textures[side] = surfaces[side].texture;
     }
     return layer;
@@ -186,12 +189,18 @@ export class GarmentProjector {
     return surface;
   }
 
-  private emptyTexture(): Texture {
-    const texture = new this.three.DataTexture(new Uint8Array(4), 1, 1, this.three.RGBAFormat);
+  /** The 1 × 1 texture of an opaque colour ("#rrggbb"), or the transparent one (""). */
+  private plainTexture(colour: string, painting: Painting): Texture {
+    const shared = painting.plain.get(colour.toLowerCase());
+    if (shared) return shared;
+    const pixel = new Uint8Array(4);
+    if (colour) pixel.set([1, 3, 5].map((at) => parseInt(colour.slice(at, at + 2), 16)).concat(255));
+    const texture = new this.three.DataTexture(pixel, 1, 1, this.three.RGBAFormat);
     texture.colorSpace = this.three.SRGBColorSpace;
     texture.minFilter = this.three.LinearFilter;
     texture.magFilter = this.three.LinearFilter;
     texture.needsUpdate = true;
+    painting.plain.set(colour.toLowerCase(), texture);
     return texture;
   }
 }
@@ -202,5 +211,5 @@ function release(painting: Painting): void {
     // A canvas of no size gives its pixels back at once instead of at the next collection.
     if (surface.canvas) surface.canvas.width = surface.canvas.height = 0;
   }
-  painting.empty?.dispose();
+  for (const texture of painting.plain.values()) texture.dispose();
 }
