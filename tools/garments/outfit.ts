@@ -8,7 +8,7 @@ import { PartFace, shapes, type FacePoint, type PartBox } from './drawingKit';
 
 export const Palette = Object.freeze({
   skin: '#efc2a4',
-  hair: '#2e2828',
+  hair: '#3a3030',
   top: '#1c1c1c',
   collar: '#f4f1ea',
   necklace: '#9a9a9a',
@@ -26,7 +26,7 @@ export const Palette = Object.freeze({
   boots: '#3d3d3d',
   bootCollar: '#4d4a48',
   sole: '#585050',
-  lace: '#e6e0d4',
+  lace: '#d2c9b8',
   clip: '#e3a948',
 });
 
