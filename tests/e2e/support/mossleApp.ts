@@ -41,17 +41,35 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string } = {}): Promise<MossleApp> {
+export interface LaunchOptions {
+  /** A data directory to reuse (a restart); a fresh temporary one otherwise. */
+  dataDir?: string;
+  /**
+   * Extra flags for the web engine (Chromium switches), for this launch only: for instance its fake capture
+   * device. They go in through the engine's flags variable, before the host's own.
+   */
+  engineFlags?: string[];
+  /** Another program to start (an installed bin/mossle) and the pet window title it shows. */
+  binary?: string;
+  petTitle?: string;
+  /** Adds to the application's environment (for instance QT_SCALE_FACTOR). */
+  env?: NodeJS.ProcessEnv;
+}
+
+export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
-  const child = spawn(BINARY, [], {
+  const engineFlags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', ...(options.engineFlags ?? [])].join(' ').trim();
+  const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
       DISPLAY: desktop.display,
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
+      ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -79,7 +97,8 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
         `host channel in ${page.target.url}`,
       );
     }
-    petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
+    const petTitle = options.petTitle ?? PET_TITLE;
+    petWindow = await waitFor(async () => (await desktop.x11.findWindows(petTitle))[0], 'pet X window');
     panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
   } catch (error) {
     // Nothing is left running when the application could not be brought up.

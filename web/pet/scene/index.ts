@@ -1,4 +1,5 @@
 /** Entry of the pet scene, loaded by the page's boot script once the model (and the bridge) are published. */
+import { createHeadLook } from '../attention/createHeadLook';
 import { GarmentProjector } from '../garments/garmentProjector';
 import { garmentThree } from '../garments/garmentThree';
 import { CharacterProjection } from './characterProjection';
@@ -8,9 +9,9 @@ import { createPointerInteraction } from './pointerInteraction';
 import { sceneExtensions } from './sceneExtensions';
 
 sceneExtensions.createPointerInteraction ??= createPointerInteraction;
+sceneExtensions.createHeadLook ??= createHeadLook;
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
-
 sceneExtensions.createGarmentProjector ??= (model, meshList, modelText) => new GarmentProjector(garmentThree, model, meshList, modelText);
 
 startPetScene({ window: window as Window & PetSceneWindow, document, extensions: sceneExtensions });
