@@ -15,14 +15,16 @@ describe('hair', () => {
   it('has a ponytail in the ponytail spring region: a tail of hair that the spring moves fully towards its end', () => {
     const position = meshNamed('头发').geometry.getAttribute('position');
     const moved: Vector3[] = [];
-    let fully = 0;
+    const fully: number[] = [];
     for (let v = 0; v < position.count; v++) {
       const [, , tail] = regionWeights(HairConfig, position.getX(v), position.getY(v), position.getZ(v));
       if (tail > 0.5) moved.push(new Vector3().fromBufferAttribute(position, v));
-      if (tail > 0.9) fully += 1;
+      if (tail > 0.9) fully.push(position.getY(v));
     }
-    expect(moved.length).toBeGreaterThanOrEqual(60);
-    expect(fully).toBeGreaterThanOrEqual(30);
+    // The short tail this replaced had 14 vertices over a weight of 0.5 and 3, at its very tip, over 0.9.
+    expect(moved.length).toBeGreaterThanOrEqual(40);
+    expect(fully.length).toBeGreaterThanOrEqual(20);
+    expect(Math.max(...fully) - Math.min(...fully)).toBeGreaterThanOrEqual(0.3);
     // A tail hanging down, not a knot: its moving part is long and narrow.
     const ys = moved.map((point) => point.y);
     const xs = moved.map((point) => point.x);

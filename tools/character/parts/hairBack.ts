@@ -35,7 +35,7 @@ const TAIL_WIDTH: readonly (readonly [number, number, number])[] = [
   [1, 0, 0],
 ];
 const TAIL_ROWS = 13;
-const TAIL_SEGMENTS = 12;
+const TAIL_SEGMENTS = 9;
 /** The cross-section is lobed: three clumps of hair running down the tail. */
 const CLUMPS = 3;
 /** Where along the tail the tie sits. */
@@ -88,7 +88,7 @@ function napeHairline(theta: number): number {
   return lerp(1.8, 1.38, smoothstep(0.15, 0.75, 1 - back));
 }
 
-const NAPE_COLUMNS = 15;
+const NAPE_COLUMNS = 13;
 const NAPE_ROWS = 5;
 /** The nape layer spans the back of the head between these meridians (θ runs from the front towards −x). */
 const NAPE_FROM = 100 * DEG;
