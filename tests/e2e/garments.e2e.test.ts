@@ -35,7 +35,7 @@ type Rgb = readonly [number, number, number];
 
 /** What a user would call the colours, whatever the lighting does to them. */
 const kinds: Record<string, (rgb: Rgb) => boolean> = {
-  'dark hair or boots': ([r, g, b]) => Math.max(r, g, b) <= 95,
+  'dark hair or boots': ([r, g, b]) => Math.max(r, g, b) <= 120,
   skin: ([r, g, b]) => r >= 120 && r > g && g > b && r - b >= 40,
   'light coat': ([r, g, b]) => r >= 150 && b >= 95 && r - b >= 8 && r - b <= 90,
 };

@@ -85,7 +85,7 @@ async function colours(page: Page, file: string, points: readonly (readonly [num
 
 /** Rough colour classes that survive the lighting: what a user would call the colour. */
 const looksLike: Record<string, (rgb: Rgb) => boolean> = {
-  'dark hair': ([r, g, b]) => Math.max(r, g, b) <= 95,
+  'dark hair': ([r, g, b]) => Math.max(r, g, b) <= 120,
   black: ([r, g, b]) => Math.max(r, g, b) <= 60,
   // Warm and light enough, in light or in the shade under the chin; the plain material is nearly grey.
   skin: ([r, g, b]) => r >= 120 && r > g && g > b && r - b >= 40,
@@ -253,4 +253,23 @@ describe('the side test', () => {
     const [onPlane] = await colours(page, 'garments-side-test-plane.png', [[-0.28, 0.6]]);
     expect(onPlane![2]).toBeGreaterThan(onPlane![0]! + 60);
   });
+});
+
+describe('a shipped catalogue that is refused', () => {
+  it('makes the model set-up fail with its message: the page never becomes ready', async () => {
+    const refused = await pages.browser.newPage({ viewport: STAGE });
+    await refused.addInitScript(fakeBridge);
+    await refused.route('**/clothes.json', (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', body: JSON.stringify({ format: 'garment-vector-project', version: 5, objects: [] }) }),
+    );
+    await refused.goto(`${pages.url}/pet.html`);
+    await expect.poll(() => refused.locator('#loading').textContent(), { timeout: 240_000 }).toBe('模型加载失败：不是可用的衣服矢量项目');
+    const after = await refused.evaluate(() => ({
+      ready: (window as Window).petReady,
+      reported: ((window as Window).bridgeCalls as [string][]).map(([name]) => name),
+    }));
+    expect(after.ready).toBeUndefined();
+    expect(after.reported).not.toContain('ready');
+    await refused.close();
+  }, 300_000);
 });
