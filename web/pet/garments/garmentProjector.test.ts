@@ -247,6 +247,8 @@ describe('face textures', () => {
       }
     }
     expect(Array.from((empty.image as { data: Uint8Array }).data)).toEqual([0, 0, 0, 0]);
+    // The shader need not even look at the empty faces.
+    expect(hair!.blank).toEqual({ Front: false, Back: true, Left: true, Right: true, Top: true, Bottom: true });
   });
 
   it('gives a face that one colour fills a 1 × 1 texture of that colour, shared with every face of it', () => {

@@ -161,13 +161,15 @@ export class GarmentProjector {
     const size = box.isEmpty() ? new Vector3() : box.getSize(new Vector3());
     const surfaces = {} as Record<GarmentSide, GarmentSurface>;
     const textures = {} as Record<GarmentSide, Texture>;
-    const layer: GarmentLayer = { target: group.target, targetName: group.targetName, surfaces, textures, center, size };
+    const blank: Partial<Record<GarmentSide, boolean>> = {};
+    const layer: GarmentLayer = { target: group.target, targetName: group.targetName, surfaces, textures, blank, center, size };
     for (const side of GARMENT_SIDES) {
       const objects = group.objects.filter((object) => object.projectionSide === side);
       const content = this.options.compactFaces ? faceContent(objects) : { kind: 'painted' as const };
       if (content.kind === 'painted') surfaces[side] = this.paintedSurface(objects, version, painting);
       else surfaces[side] = { canvas: null, context: null, texture: this.plainTexture(content.kind === 'solid' ? content.colour : '', painting) };
       textures[side] = surfaces[side].texture;
+      blank[side] = content.kind === 'empty';
     }
     return layer;
   }

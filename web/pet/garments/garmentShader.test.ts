@@ -37,6 +37,15 @@ describe('garment shader patch', () => {
     expect(uniforms['garmentMap0Back']!.value).toBe(layers[0]!.textures.Back);
   });
 
+  it('skips the lookups of faces known to hold no paint, through a uniform, so the program stays the same', () => {
+    const blankBack = { ...layer(), blank: { Back: true } };
+    const { fragmentShader, uniforms } = compile(patchGarmentMaterial(garmentThree, new MeshStandardMaterial(), [blankBack]));
+    expect(fragmentShader).toContain('uniform float garmentPainted0Back;');
+    expect(fragmentShader).toContain('if (garmentPainted0Back > 0.5 && -1.0 * (vGarmentRest.z - garmentCenter0.z) >= -0.000001');
+    expect(uniforms['garmentPainted0Back']!.value).toBe(0);
+    expect(uniforms['garmentPainted0Front']!.value).toBe(1);
+  });
+
   it('runs a hook the material already had first and keys the program by the layer count only', () => {
     const material = new MeshStandardMaterial();
     const seen: string[] = [];

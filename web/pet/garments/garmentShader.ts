@@ -12,14 +12,16 @@ export interface ProjectedLayer {
   readonly center: Vector3;
   readonly size: Vector3;
   readonly textures: Readonly<Record<GarmentSide, Texture>>;
+  /** Faces known to hold no paint at all; the shader skips their lookups (the picture is the same). */
+  readonly blank?: Readonly<Partial<Record<GarmentSide, boolean>>>;
 }
 
 export const GARMENT_CACHE_KEY_PREFIX = 'garment-projection-v4-layers-';
 const DEFAULT_COLOUR = 0xd5dcd4;
 
-export function uniformNames(layer: number): { center: string; size: string; maps: Record<GarmentSide, string> } {
-  const maps = Object.fromEntries(GARMENT_SIDES.map((side) => [side, `garmentMap${layer}${side}`])) as Record<GarmentSide, string>;
-  return { center: `garmentCenter${layer}`, size: `garmentSize${layer}`, maps };
+export function uniformNames(layer: number): { center: string; size: string; maps: Record<GarmentSide, string>; painted: Record<GarmentSide, string> } {
+  const named = (prefix: string) => Object.fromEntries(GARMENT_SIDES.map((side) => [side, `${prefix}${layer}${side}`])) as Record<GarmentSide, string>;
+  return { center: `garmentCenter${layer}`, size: `garmentSize${layer}`, maps: named('garmentMap'), painted: named('garmentPainted') };
 }
 
 const VERTEX_DECLARATIONS = [
@@ -40,7 +42,7 @@ function fragmentDeclarations(layers: number): string {
   for (let i = 0; i < layers; i++) {
     const names = uniformNames(i);
     lines.push(`uniform vec3 ${names.center};`, `uniform vec3 ${names.size};`);
-    for (const side of GARMENT_SIDES) lines.push(`uniform sampler2D ${names.maps[side]};`);
+    for (const side of GARMENT_SIDES) lines.push(`uniform sampler2D ${names.maps[side]};`, `uniform float ${names.painted[side]};`);
   }
   return lines.join('\n');
 }
@@ -55,7 +57,7 @@ function fragmentLookups(layers: number): string {
       const c = names.center;
       const s = names.size;
       lines.push(
-        `  if (${float(sign)} * (vGarmentRest.${axis} - ${c}.${axis}) >= -${SIDE_EPSILON.toFixed(6)} && abs(garmentNormal.${axis}) > ${SIDE_EPSILON.toFixed(6)}) {`,
+        `  if (${names.painted[side]} > 0.5 && ${float(sign)} * (vGarmentRest.${axis} - ${c}.${axis}) >= -${SIDE_EPSILON.toFixed(6)} && abs(garmentNormal.${axis}) > ${SIDE_EPSILON.toFixed(6)}) {`,
         `    float garmentSpan = max(max(${s}.${h}, ${s}.${v}), ${MIN_EXTENT.toFixed(5)}) / ${PART_SPAN};`,
         `    vec2 garmentUv = vec2(0.5 + ${float(horizontalSign)} * (vGarmentRest.${h} - ${c}.${h}) / garmentSpan, 0.5 + ${float(verticalSign)} * (vGarmentRest.${v} - ${c}.${v}) / garmentSpan);`,
         '    if (garmentUv.x >= 0.0 && garmentUv.x <= 1.0 && garmentUv.y >= 0.0 && garmentUv.y <= 1.0) {',
@@ -89,7 +91,10 @@ export function patchGarmentMaterial(three: GarmentShaderThree, material: Materi
       const names = uniformNames(i);
       shader.uniforms[names.center] = { value: layer.center };
       shader.uniforms[names.size] = { value: layer.size };
-      for (const side of GARMENT_SIDES) shader.uniforms[names.maps[side]] = { value: layer.textures[side] };
+      for (const side of GARMENT_SIDES) {
+        shader.uniforms[names.maps[side]] = { value: layer.textures[side] };
+        shader.uniforms[names.painted[side]] = { value: layer.blank?.[side] ? 0 : 1 };
+      }
     });
   };
   patched.customProgramCacheKey = () => `${GARMENT_CACHE_KEY_PREFIX}${count}`;
