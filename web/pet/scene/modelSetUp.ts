@@ -85,7 +85,7 @@ export function setUpModel(
   lab.hideLoading();
   lab.showBoneCount(ready.info.bones.length);
   if (win.FIXED_GARMENT_PROJECT && scene.garment) {
-    win.desktopGarmentObjectCount = scene.garment.apply(win.FIXED_GARMENT_PROJECT).objectCount;
+    win.desktopGarmentObjectCount = scene.garment.apply(win.FIXED_GARMENT_PROJECT).objects;
   }
   lab.enableAll();
   win.petReady = true;

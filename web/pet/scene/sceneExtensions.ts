@@ -83,7 +83,9 @@ export interface EyeProjectorRequest {
 }
 
 export interface GarmentProjection {
-  apply(catalogue: unknown): { objectCount: number };
+  /** Names of the meshes now painted and the number of objects in the catalogue; throws when refused. */
+  apply(catalogue: unknown): { meshes: string[]; objects: number };
+  clear(): void;
 }
 
 export interface CharacterProjection {

@@ -112,12 +112,11 @@ describe('pet page in preview mode', () => {
       expect(current.clip).toBe(ActionClips[action]);
       expect(await page.locator('#action-title').textContent()).toBe(ActionTitles[action]);
       expect(await page.locator(`[data-action="${action}"]`).getAttribute('aria-pressed')).toBe('true');
+      // The clip plays on: its time moves however slowly frames come.
       await expect.poll(async () => (await state(page)).clipTime, { timeout: 60_000 }).not.toBe(current.clipTime);
-      if (action !== 'jump') expect((await state(page)).mode).toBe(action);
-      if (action === 'lift' || action === 'wave') {
-        await page.waitForTimeout(900); // into the pose, for the screenshot only
-        await drawnPixels(page, `lab-${action}.png`);
-      }
+      if (action === 'lift' || action === 'wave') await drawnPixels(page, `lab-${action}.png`);
+      const playing = await state(page);
+      if (action !== 'jump') expect(playing.mode).toBe(action);
     }
     // Speed read-out and pause.
     await page.locator('#speed').evaluate((input: HTMLInputElement) => {
