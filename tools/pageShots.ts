@@ -22,14 +22,16 @@ export async function main(args: readonly string[]): Promise<void> {
   const server = await serveFolder(built);
   const browser = await launchHeadlessChromium();
   try {
-    for (const document of DOCUMENTS) {
+    for (const shot of DOCUMENTS) {
       for (const width of WIDTHS) {
         const page = await browser.newPage({ viewport: { width, height: 860 } });
         page.on('pageerror', (error) => console.error('[page]', error.message));
-        await page.goto(`${server.url}${document.path}`);
-        const frame = document.frame ? await (await page.locator('iframe').elementHandle())!.contentFrame() : page.mainFrame();
+        await page.goto(`${server.url}${shot.path}`);
+        const frame = shot.frame ? await (await page.locator('iframe').elementHandle())!.contentFrame() : page.mainFrame();
         await frame!.waitForFunction(() => (window as { petReady?: boolean }).petReady === true, null, { timeout: 120_000 });
-        const file = join(out, `${document.name}-${width}.png`);
+        // Both settings sections open, so the picture shows every control.
+        if (!shot.frame) await page.evaluate(() => document.querySelectorAll('details').forEach((section) => (section.open = true)));
+        const file = join(out, `${shot.name}-${width}.png`);
         await page.screenshot({ path: file, fullPage: true });
         console.log(file);
         await page.close();
