@@ -395,3 +395,41 @@ describe('the lab controls', () => {
     await page.close();
   });
 });
+
+describe('the lab follow settings', () => {
+  it('the two follow boxes exclude each other, a camera that cannot be had leaves both off with its message, the mirror box mirrors the preview', async () => {
+    const page = await pages.browser.newPage({ viewport: { width: 1280, height: 900 } });
+    // No camera on this machine, whatever the browser would say otherwise.
+    await page.addInitScript(() => {
+      const refuse = () => Promise.reject(new DOMException('Requested device not found', 'NotFoundError'));
+      Object.defineProperty(navigator, 'mediaDevices', { value: { getUserMedia: refuse }, configurable: true });
+    });
+    await page.goto(`${pages.url}/pet.html?lab`);
+    await sceneReady(page);
+    const follow = () =>
+      page.evaluate(() => ({
+        camera: (document.getElementById('camera-toggle') as HTMLInputElement).checked,
+        mouse: (document.getElementById('mouse-toggle') as HTMLInputElement).checked,
+        status: document.getElementById('camera-status')!.textContent,
+      }));
+
+    await page.check('#mouse-toggle');
+    expect(await follow()).toEqual({ camera: false, mouse: true, status: '鼠标跟随 · 上下左右 ±20°' });
+    await page.check('#camera-toggle');
+    expect((await follow()).mouse).toBe(false);
+    await expect.poll(follow, { timeout: 30_000 }).toEqual({ camera: false, mouse: false, status: '没有找到摄像头' });
+    expect(await page.locator('#camera-preview').isVisible()).toBe(false);
+    await page.check('#mouse-toggle');
+    expect(await follow()).toEqual({ camera: false, mouse: true, status: '鼠标跟随 · 上下左右 ±20°' });
+    await page.uncheck('#mouse-toggle');
+    expect(await follow()).toEqual({ camera: false, mouse: false, status: '视线跟随已关闭' });
+
+    const videoTransform = () => page.locator('#camera-video').evaluate((video) => getComputedStyle(video).transform);
+    expect(await videoTransform()).toBe('matrix(-1, 0, 0, 1, 0, 0)');
+    await page.uncheck('#camera-mirror');
+    await expect.poll(videoTransform, { timeout: 30_000 }).toBe('none');
+    await page.check('#camera-mirror');
+    await expect.poll(videoTransform, { timeout: 30_000 }).toBe('matrix(-1, 0, 0, 1, 0, 0)');
+    await page.close();
+  });
+});
