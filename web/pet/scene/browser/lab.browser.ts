@@ -415,7 +415,7 @@ describe('the lab follow settings', () => {
 
     await page.check('#mouse-toggle');
     expect(await follow()).toEqual({ camera: false, mouse: true, status: '鼠标跟随 · 上下左右 ±20°' });
-    await page.check('#camera-toggle');
+    await page.click('#camera-toggle'); // the camera's refusal unchecks it again at once
     expect((await follow()).mouse).toBe(false);
     await expect.poll(follow, { timeout: 30_000 }).toEqual({ camera: false, mouse: false, status: '没有找到摄像头' });
     expect(await page.locator('#camera-preview').isVisible()).toBe(false);
@@ -424,7 +424,16 @@ describe('the lab follow settings', () => {
     await page.uncheck('#mouse-toggle');
     expect(await follow()).toEqual({ camera: false, mouse: false, status: '视线跟随已关闭' });
 
-    const videoTransform = () => page.locator('#camera-video').evaluate((video) => getComputedStyle(video).transform);
+    // How the preview would show (it is hidden without a stream, and a hidden element has no transform).
+    const videoTransform = () =>
+      page.locator('#camera-video').evaluate((video) => {
+        const preview = video.parentElement!;
+        const hidden = preview.hidden;
+        preview.hidden = false;
+        const transform = getComputedStyle(video).transform;
+        preview.hidden = hidden;
+        return transform;
+      });
     expect(await videoTransform()).toBe('matrix(-1, 0, 0, 1, 0, 0)');
     await page.uncheck('#camera-mirror');
     await expect.poll(videoTransform, { timeout: 30_000 }).toBe('none');
