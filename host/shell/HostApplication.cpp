@@ -9,6 +9,7 @@
 #include "AssetSchemeHandler.h"
 #include "HostChannel.h"
 #include "QtHostServices.h"
+#include "ShowingStates.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
 #include "core/PanelOpener.h"
@@ -83,7 +84,9 @@ Status HostApplication::setup() {
     panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
-    platform_->keepOffTaskbar(panel->winId());
+    panel->winId();  // the native window exists from the start, hidden
+    // Off the task list and focused on every showing, not only the first.
+    applyOnEveryShowing(*panel, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = true});
     services_->setPanelWindow(panel);
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);

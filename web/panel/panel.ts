@@ -1,22 +1,48 @@
 /**
- * The menu panel's page. For now it only shows which page the host asked for and hides on Escape;
- * the menu and the update page come with their own work.
+ * The panel document: the menu and the update page in one window. Inside the application it shows the page
+ * the host asks for and keeps the menu's marks in step with the pet; in a browser it shows the menu alone.
  */
-import { getHost } from '../shared/host';
+import { getHost, hostConnected } from '../shared/host';
+import { PanelMenu } from './menu/panelMenu';
+import { PanelHost, toPanelPage } from './panelHost';
+import { PanelNavigation } from './panelNavigation';
 
-const host = getHost();
-const pageName = document.querySelector<HTMLElement>('#panel-page-name')!;
-const version = document.querySelector<HTMLElement>('#panel-version')!;
-
-function showPage(page: unknown): void {
-  if (page === 'menu' || page === 'updates') pageName.textContent = page;
+/** What the panel asks of the update page. */
+interface UpdatePage {
+  startCheck(): void;
 }
 
-if (host.present) {
-  host.listen('panel-page', showPage);
-  host.invoke<string>('panel_page').then(showPage, (error) => console.error('[panel]', error));
+async function start(): Promise<void> {
+  const shellHost = getHost();
+  const host = new PanelHost(shellHost);
+  // The channel brings the application's version with it (shown by the update page).
+  await hostConnected(shellHost);
+
+  // The update flow plugs in here; until then a check has nothing to do.
+  const updates: UpdatePage = { startCheck: () => undefined };
+  const navigation = new PanelNavigation({ host, startUpdateCheck: () => updates.startCheck() });
+  const menu = new PanelMenu({ host, navigation });
+  window.addEventListener('resize', () => navigation.fitMenu());
+  // Escape hides the panel from either page, whatever has the focus inside it.
   window.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') host.invoke('hide_panel').catch(() => undefined);
+    if (event.key === 'Escape') void navigation.hidePanel();
   });
+
+  if (!host.inShell) {
+    navigation.showPage('menu');
+    return;
+  }
+
+  const askForStatus = () => host.petCommand({ type: 'status' }).catch((error) => console.error('[panel] status:', error));
+  const show = (page: unknown) => {
+    const shown = toPanelPage(page);
+    navigation.showPage(shown);
+    if (shown === 'updates') updates.startCheck();
+    void askForStatus();
+  };
+  host.listen('pet-status', (status) => menu.showStatus(status));
+  host.listen('panel-page', show);
+  show(await host.panelPage().catch((error) => (console.error('[panel] panel_page:', error), 'menu')));
 }
-version.textContent = host.version;
+
+void start();

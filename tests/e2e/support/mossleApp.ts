@@ -49,6 +49,8 @@ export interface LaunchOptions {
    * device. They go in through the engine's flags variable, before the host's own.
    */
   engineFlags?: string[];
+  /** Adds to the application's environment (for instance QT_SCALE_FACTOR). */
+  env?: NodeJS.ProcessEnv;
 }
 
 export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
@@ -64,6 +66,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
       ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
+      ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
