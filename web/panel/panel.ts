@@ -3,14 +3,11 @@
  * the host asks for and keeps the menu's marks in step with the pet; in a browser it shows the menu alone.
  */
 import { getHost, hostConnected } from '../shared/host';
+import { getPlatformServices } from '../shared/platformServices';
 import { PanelMenu } from './menu/panelMenu';
 import { PanelHost, toPanelPage } from './panelHost';
 import { PanelNavigation } from './panelNavigation';
-
-/** What the panel asks of the update page. */
-interface UpdatePage {
-  startCheck(): void;
-}
+import { startUpdatePage, type UpdatePage } from './update/startUpdatePage';
 
 async function start(): Promise<void> {
   const shellHost = getHost();
@@ -18,9 +15,15 @@ async function start(): Promise<void> {
   // The channel brings the application's version with it (shown by the update page).
   await hostConnected(shellHost);
 
-  // The update flow plugs in here; until then a check has nothing to do.
-  const updates: UpdatePage = { startCheck: () => undefined };
-  const navigation = new PanelNavigation({ host, startUpdateCheck: () => updates.startCheck() });
+  let updates: UpdatePage | null = null;
+  const navigation = new PanelNavigation({ host, startUpdateCheck: () => updates?.startCheck() });
+  updates = startUpdatePage({
+    host: shellHost,
+    services: await getPlatformServices(shellHost),
+    main: document.querySelector<HTMLElement>('#updates')!,
+    goToMenu: () => void navigation.goToPage('menu'),
+    hidePanel: () => void navigation.hidePanel(),
+  });
   const menu = new PanelMenu({ host, navigation });
   window.addEventListener('resize', () => navigation.fitMenu());
   // Escape hides the panel from either page, whatever has the focus inside it.
@@ -37,7 +40,7 @@ async function start(): Promise<void> {
   const show = (page: unknown) => {
     const shown = toPanelPage(page);
     navigation.showPage(shown);
-    if (shown === 'updates') updates.startCheck();
+    if (shown === 'updates') updates?.startCheck();
     void askForStatus();
   };
   host.listen('pet-status', (status) => menu.showStatus(status));

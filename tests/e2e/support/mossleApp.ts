@@ -49,6 +49,9 @@ export interface LaunchOptions {
    * device. They go in through the engine's flags variable, before the host's own.
    */
   engineFlags?: string[];
+  /** Another program to start (an installed bin/mossle) and the pet window title it shows. */
+  binary?: string;
+  petTitle?: string;
   /** Adds to the application's environment (for instance QT_SCALE_FACTOR). */
   env?: NodeJS.ProcessEnv;
 }
@@ -58,7 +61,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   const port = await freePort();
   let output = '';
   const engineFlags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', ...(options.engineFlags ?? [])].join(' ').trim();
-  const child = spawn(BINARY, [], {
+  const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
       DISPLAY: desktop.display,
@@ -94,7 +97,8 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
         `host channel in ${page.target.url}`,
       );
     }
-    petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
+    const petTitle = options.petTitle ?? PET_TITLE;
+    petWindow = await waitFor(async () => (await desktop.x11.findWindows(petTitle))[0], 'pet X window');
     panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
   } catch (error) {
     // Nothing is left running when the application could not be brought up.
