@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { defaultEyeConfig } from '../face/eyeConfig';
 import { eyeConfigFileText } from './eyeConfigFile';
 import { eyeFieldText, eyeFieldValue, eyeFrameText } from './eyeFields';
 
@@ -44,20 +45,7 @@ describe('eye field input', () => {
 });
 
 describe('the exported eye configuration file', () => {
-  const defaults = {
-    positionX: 0,
-    positionY: 1.79,
-    projectionZ: 0.7,
-    width: 1.46,
-    height: (1.46 * 207) / 446,
-    projectionDepth: 0.85,
-    projectionDirection: [0, 0, -1],
-    surfaceOffset: 0.0015,
-    animationFPS: 30,
-    lockAspect: true,
-    randomBlinkMin: 2,
-    randomBlinkMax: 5,
-  };
+  const defaults = defaultEyeConfig();
 
   it('is a comment, the assignment of the record in its field order, two-space indented, and "};"', () => {
     const lines = eyeConfigFileText(defaults).split('\n');

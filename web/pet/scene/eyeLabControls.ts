@@ -19,6 +19,13 @@ export interface EyeLabTarget {
   resume(): void;
 }
 
+/** The eye projector as the lab's eye section uses it, when it offers every operation the section calls. */
+export function eyeLabTarget(eyes: Partial<EyeLabTarget> | null | undefined): EyeLabTarget | null {
+  if (!eyes?.config || typeof eyes.manual !== 'boolean') return null;
+  const operations = [eyes.setConfig, eyes.blink, eyes.setFrame, eyes.resume];
+  return operations.every((operation) => typeof operation === 'function') ? (eyes as EyeLabTarget) : null;
+}
+
 export const EYE_STATUS = Object.freeze({ manual: '手动逐帧预览', automatic: '自动眨眼 · 随机 2–5 秒' });
 
 export interface EyeLabOptions {
@@ -53,7 +60,7 @@ export class EyeLabControls {
 
   private setText(id: string, text: string): void {
     const element = this.element(id);
-    if (element) element.textContent = text;
+    if (element && element.textContent !== text) element.textContent = text;
   }
 
   wire(): void {
@@ -83,14 +90,19 @@ export class EyeLabControls {
     this.refresh();
   }
 
-  /** The projector changed: the page's configuration, every field and the blink status follow it. */
-  refresh(): void {
+  /**
+   * The projector changed: the page's configuration, every field and the blink status follow it. The field
+   * the user is typing in keeps the text typed so far (blinks change the projector many times a second); it
+   * is brought up to date when its change has been applied or refused.
+   */
+  refresh(editing: Element | null = this.document.activeElement): void {
     const config = this.currentConfig();
     this.publish(config);
     for (const field of this.fields()) {
+      if (field === editing) continue;
       const value = config[field.dataset.eyeConfig ?? ''];
       if (field.type === 'checkbox') field.checked = value === true;
-      else field.value = eyeFieldText(value);
+      else if (field.value !== eyeFieldText(value)) field.value = eyeFieldText(value);
     }
     this.setText('eye-status', this.eyes.manual ? EYE_STATUS.manual : EYE_STATUS.automatic);
   }
@@ -106,7 +118,7 @@ export class EyeLabControls {
       this.setText('eye-error', '');
     } catch (error) {
       this.setText('eye-error', error instanceof Error ? error.message : String(error));
-      this.refresh(); // the fields show the configuration still in force
     }
+    this.refresh(null); // every field, this one too, shows the configuration in force
   }
 }

@@ -110,6 +110,15 @@ describe('the lab eye fields', () => {
     expect((await eyes(page)).config.lockAspect).toBe(false);
     await enter(page, 'height', '1');
     expect(await fields(page)).toMatchObject({ width: '2', height: '1', lockAspect: false });
+
+    // A blink while the user types keeps the text typed so far.
+    const positionY = page.locator('[data-eye-config="positionY"]');
+    await positionY.fill('1.8');
+    await page.evaluate(() => (window as unknown as { eyeProjection: { blink(side: string, reason: string): void } }).eyeProjection.blink('both', 'random'));
+    await page.waitForFunction(() => (window as unknown as { eyeProjection: { blinking: boolean } }).eyeProjection.blinking === false, null, { timeout: 30_000 });
+    expect(await positionY.inputValue()).toBe('1.8');
+    await positionY.blur();
+    expect((await eyes(page)).config.positionY).toBe(1.8);
     await page.close();
   });
 
