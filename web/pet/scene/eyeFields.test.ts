@@ -55,7 +55,7 @@ describe('the exported eye configuration file', () => {
       '  "positionX": 0,',
       '  "positionY": 1.79,',
       '  "width": 1.46,',
-      `  "height": ${(1.46 * 207) / 446},`,
+      '  "height": 0.6776233183856503,',
       '  "projectionDepth": 0.85,',
       '  "projectionDirection": [',
       '    0,',
