@@ -71,6 +71,11 @@ export interface EyeProjection {
   /** Which eye a texture coordinate of the face lies on. */
   sideAt?(uv: Vector2): 'left' | 'right' | null;
   blink?(side: 'left' | 'right' | 'both', reason: string): void;
+  /** The lab's eye section: frames set by hand, configuration changes, frames by hand, automatic again. */
+  readonly manual?: boolean;
+  setConfig?(change: Record<string, unknown>): void;
+  setFrame?(side: 'left' | 'right' | 'both', frame: number): void;
+  resume?(): void;
 }
 
 /** What the scene hands the eye projector: the model root, its head mesh, the page's configuration. */
