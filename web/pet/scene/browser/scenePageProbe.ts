@@ -33,7 +33,8 @@ export function sceneState(document: SceneDocument): Promise<SceneState> {
 }
 
 /** RGBA test run in the page over every pixel of an element's screenshot; answers how many pass. */
-export type PixelTest = 'saturated' | 'darkerThan200';
+/** `skeletonLine`: pure blue or green, the bone helper's colours (the painted character has neither). */
+export type PixelTest = 'skeletonLine' | 'darkerThan200';
 
 export async function countPixels(page: Page, element: Locator, test: PixelTest): Promise<number> {
   const shot = await element.screenshot();
@@ -50,9 +51,9 @@ export async function countPixels(page: Page, element: Locator, test: PixelTest)
       const { data } = context.getImageData(0, 0, image.width, image.height);
       let count = 0;
       for (let i = 0; i < data.length; i += 4) {
-        const high = Math.max(data[i], data[i + 1], data[i + 2]);
-        const low = Math.min(data[i], data[i + 1], data[i + 2]);
-        if (kind === 'saturated' ? high - low > 80 : low < 200) count += 1;
+        const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+        const passes = kind === 'skeletonLine' ? g - Math.max(r, b) > 80 || b - Math.max(r, g) > 80 : Math.min(r, g, b) < 200;
+        if (passes) count += 1;
       }
       return count;
     },
