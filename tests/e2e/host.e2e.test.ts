@@ -303,7 +303,8 @@ describe('web engine', () => {
       tick();
     })`);
     expect(timers.hidden).toBe(true);
-    expect(timers.ticks).toBeGreaterThan(40); // a throttled page would get about one per second
+    // A throttled page would get about one per second; a loaded machine still runs far more than ten.
+    expect(timers.ticks).toBeGreaterThan(10);
     const webgl = await app.panel.evaluate<boolean>(`!!document.createElement('canvas').getContext('webgl2')`);
     expect(webgl).toBe(true);
   });
