@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "ClickThrough.h"
+#include "MessageLimits.h"
 #include "DesktopSnapshot.h"
 #include "PanelOpener.h"
 #include "PetSizes.h"
@@ -64,7 +65,7 @@ Result<Json> CommandTable::invoke(const std::string& name, const Json& args) {
             return fail(e.what());
         }
     }
-    return fail("command " + name + " not found");
+    return fail("command " + shortenedForError(name) + " not found");
 }
 
 Result<Json> CommandTable::desktopSnapshot(const Arguments&) {

@@ -4,13 +4,18 @@
 #include <QDir>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <initializer_list>
+#include <vector>
 
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "HostChannel.h"
+#include "NativeWindowWatch.h"
+#include "PetStacking.h"
 #include "QtHostServices.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
+#include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
 
 namespace mossle {
@@ -28,16 +33,31 @@ QString envelope(const Result<Json>& result) {
     return QString::fromStdString(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-Result<Json> parseJson(const QString& text, const std::string& what) {
-    Json value = Json::parse(text.toStdString(), nullptr, false);
+// A message from a page: its texts in UTF-8, refused when too large or when its JSON nests too deeply.
+Result<std::vector<std::string>> pageMessage(std::initializer_list<const QString*> parts) {
+    // UTF-8 takes at least one byte per UTF-16 unit: an oversized message is refused before any conversion.
+    qsizetype units = 0;
+    for (const QString* part : parts) units += part->size();
+    if (auto size = checkMessageSize(static_cast<std::size_t>(units)); !size) return size.takeError();
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    for (const QString* part : parts) bytes += texts.emplace_back(part->toStdString()).size();
+    if (auto size = checkMessageSize(bytes); !size) return size.takeError();
+    return texts;
+}
+
+Result<Json> parseJson(const std::string& text, const std::string& what) {
+    if (auto depth = checkJsonDepth(text); !depth) return depth.takeError();
+    Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) return fail(what + ": not valid JSON");
     return value;
 }
 
 }  // namespace
 
-HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform)
-    : dataDirectory_(std::move(dataDirectory)), platform_(std::move(platform)) {}
+HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform,
+                                 std::unique_ptr<WindowKeeper> keeper)
+    : dataDirectory_(std::move(dataDirectory)), platform_(std::move(platform)), keeper_(std::move(keeper)) {}
 
 HostApplication::~HostApplication() {
     // Pages must go before the profile they belong to.
@@ -56,21 +76,26 @@ Status HostApplication::start() {
     schemeHandler_ = new AssetSchemeHandler(this);
     profile_->installUrlSchemeHandler(config::kAssetScheme, schemeHandler_);
 
-    services_ = std::make_unique<QtHostServices>(*platform_);
+    services_ = std::make_unique<QtHostServices>(*platform_, *keeper_);
+    stacking_ = new PetStacking(*keeper_, this);
+    services_->setPetStacking(stacking_);
     services_->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
     commands_ = std::make_unique<CommandTable>(*services_, state_);
 
     WebWindow* pet = createWindow(kPetLabel, QStringLiteral("pet.html"));
     pet->setWindowTitle(QString::fromUtf8(config::kPetTitle));
-    pet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                        Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    // A window no manager manages or frames: it goes exactly where the page puts it, takes no focus, lets
+    // clicks through around the character whatever the manager, and appears in no task list. The host keeps
+    // it on top itself (PetStacking).
+    pet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::NoDropShadowWindowHint);
     pet->setAttribute(Qt::WA_ShowWithoutActivating);
     pet->setAttribute(Qt::WA_TranslucentBackground);
     pet->setFixedSize(config::kPetInitialWidth, config::kPetInitialHeight);
     pet->setFocusPolicy(Qt::NoFocus);
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
-    platform_->keepOffTaskbar(pet->winId());  // creates the native window, still unmapped
     services_->setPetWindow(pet);
+    followNativeWindow(pet);
 
     return setup();
 }
@@ -83,8 +108,8 @@ Status HostApplication::setup() {
     panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
-    platform_->keepOffTaskbar(panel->winId());
     services_->setPanelWindow(panel);
+    followNativeWindow(panel);
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);
         return true;  // never destroyed: a close request only hides it
@@ -101,17 +126,47 @@ WebWindow* HostApplication::createWindow(const QString& label, const QString& do
     return new WebWindow(label, document, profile_, channel);
 }
 
+void HostApplication::followNativeWindow(WebWindow* window) {
+    const bool isPet = window->label() == kPetLabel;
+    // Whatever re-creates or maps the window again, its states, stacking and input region follow it.
+    auto applyStates = [this, window, isPet] {
+        if (!window->internalWinId()) return;
+        platform_->keepOffTaskbar(window->internalWinId());
+        if (isPet) stacking_->setWindow(window->internalWinId());
+    };
+    auto recreated = [this, window, isPet, applyStates] {
+        if (!window->internalWinId()) return;
+        applyStates();
+        if (!isPet) return;
+        // The new native window has none of the old one's input region: apply the last decision again now,
+        // and let the next snapshot take it afresh.
+        std::optional<bool> last;
+        (void)state_.update([&](RuntimeState& s) {
+            last = s.clickThrough;
+            s.clickThrough.reset();
+        });
+        if (last) (void)services_->setPetIgnoresMouse(*last);
+    };
+    new NativeWindowWatch(window, recreated, applyStates);
+    window->winId();  // creates the native window, still unmapped
+    applyStates();
+}
+
 QString HostApplication::invoke(const QString& command, const QString& argsJson) {
-    const std::string name = command.toStdString();
-    auto args = parseJson(argsJson, "invalid args for command `" + name + "`");
+    auto message = pageMessage({&command, &argsJson});
+    if (!message) return envelope(message.takeError());
+    const std::string& name = (*message)[0];
+    auto args = parseJson((*message)[1], "invalid args for command `" + shortenedForError(name) + "`");
     if (!args) return envelope(args.takeError());
     return envelope(commands_->invoke(name, *args));
 }
 
 QString HostApplication::relay(const QString& window, const QString& event, const QString& payloadJson) {
-    auto payload = parseJson(payloadJson, "invalid event payload");
+    auto message = pageMessage({&window, &event, &payloadJson});
+    if (!message) return envelope(message.takeError());
+    auto payload = parseJson((*message)[2], "invalid event payload");
     if (!payload) return envelope(payload.takeError());
-    const Status sent = services_->sendEvent(window.toStdString(), event.toStdString(), *payload);
+    const Status sent = services_->sendEvent((*message)[0], (*message)[1], *payload);
     if (!sent) return envelope(sent.takeError());
     return envelope(Json(nullptr));
 }

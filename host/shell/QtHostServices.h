@@ -5,17 +5,21 @@
 #include "WebWindow.h"
 #include "core/HostServices.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/WindowKeeper.h"
 
 namespace mossle {
 
 // The command table's view of the real windows (Qt) and of the desktop (Qt screens + the platform layer).
+class PetStacking;
+
 class QtHostServices final : public HostServices {
 public:
-    explicit QtHostServices(DesktopPlatform& platform) : platform_(platform) {}
+    QtHostServices(DesktopPlatform& platform, WindowKeeper& keeper) : platform_(platform), keeper_(keeper) {}
 
     void setPetWindow(WebWindow* pet) { pet_ = pet; }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+    void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
 
     bool hasPetWindow() override { return !pet_.isNull(); }
     Result<WindowGeometry> petGeometry() override;
@@ -49,6 +53,8 @@ public:
 
 private:
     DesktopPlatform& platform_;
+    WindowKeeper& keeper_;
+    PetStacking* stacking_ = nullptr;
     QPointer<WebWindow> pet_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;

@@ -12,6 +12,7 @@
 #include "HostApplication.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
+#include "platform/X11WindowKeeper.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     auto platform = mossle::X11Platform::open();
-    if (!platform) {
+    auto keeper = mossle::X11WindowKeeper::open();
+    if (!platform || !keeper) {
         reportStartFailure("no X11 display (is DISPLAY set?) — Mossle needs a graphical desktop session");
         return 1;
     }
@@ -69,7 +71,7 @@ int main(int argc, char** argv) {
     if (!instanceLock.tryLock(0)) return 0;
 
     mossle::TerminationSignals terminationSignals;
-    mossle::HostApplication host(dataDir, std::move(platform).value());
+    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value());
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;

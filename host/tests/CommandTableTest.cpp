@@ -66,6 +66,10 @@ TEST_F(CommandTableTest, ThirteenCommandsAndUnknownNames) {
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
+    // A huge name from a page is not echoed back whole.
+    auto huge = run(std::string(200000, 'x'));
+    ASSERT_FALSE(huge);
+    EXPECT_LT(huge.error().size(), 200u);
 }
 
 TEST_F(CommandTableTest, ArgumentDecodingRejectsBeforeTheCommandRuns) {

@@ -79,14 +79,42 @@ describe('pet window commands', () => {
     const snapshot = await ok('desktop_snapshot');
     expect(snapshot).toMatchObject({ windowX: 101, windowY: 200, width: 480, height: 587, scale: 1, displayId: 0 });
 
-    const states = async () => (await x11().property(app.petWindow, '_NET_WM_STATE')) ?? '';
-    await waitFor(async () => ((await states()).includes('_NET_WM_STATE_ABOVE') ? true : undefined), 'always on top');
-    expect(await states()).toContain('_NET_WM_STATE_SKIP_TASKBAR');
-    expect(await states()).toContain('_NET_WM_STATE_SKIP_PAGER');
+    // No window manager manages the pet window: no frame, no task list entry, no focus.
+    expect(await x11().overrideRedirect(app.petWindow)).toBe(true);
+    const states = (await x11().property(app.petWindow, '_NET_WM_STATE')) ?? '';
+    expect(states).toContain('_NET_WM_STATE_SKIP_TASKBAR');
+    expect(states).toContain('_NET_WM_STATE_SKIP_PAGER');
+    expect(await x11().property('root', '_NET_CLIENT_LIST')).not.toContain(`0x${app.petWindow.toString(16)}`);
+
+    // Always on top: above an application window opened or raised later, below the panel strip.
+    const tint2 = (await x11().exec('xdotool', ['search', '--class', 'tint2'])).trim().split('\n').map(Number);
+    const strip = (await Promise.all(tint2.map(async (id) => ((await x11().windowInfo(id)).height === PANEL_HEIGHT ? id : 0)))).find(Boolean)!;
+    const xterm = await x11().openXterm('stacked-under-the-pet', 150, 250, 70, 20);
+    xterms.push(xterm);
+    const petAbove = (other: number, what: string) =>
+      waitFor(async () => ((await x11().isAbove(app.petWindow, other)) ? true : undefined), what);
+    await petAbove(xterm.id, 'pet above the new xterm');
+    expect(await x11().isAbove(strip, app.petWindow)).toBe(true);
     await ok('set_topmost', { enabled: false });
-    await waitFor(async () => (!(await states()).includes('_NET_WM_STATE_ABOVE') ? true : undefined), 'not on top');
+    await x11().raise(xterm.id);
+    await waitFor(async () => ((await x11().isAbove(xterm.id, app.petWindow)) ? true : undefined), 'xterm raised over the pet');
+    await ok('desktop_snapshot');
+    expect(await x11().isAbove(xterm.id, app.petWindow)).toBe(true);
     await ok('set_topmost', { enabled: true });
-    await waitFor(async () => ((await states()).includes('_NET_WM_STATE_ABOVE') ? true : undefined), 'on top again');
+    await petAbove(xterm.id, 'pet on top again');
+    await x11().raise(xterm.id);
+    await petAbove(xterm.id, 'pet back over the raised xterm');
+    expect(await x11().isAbove(strip, app.petWindow)).toBe(true);
+    // A full-screen window is never covered; once it is a plain window again, the pet goes back over it.
+    const fullScreen = (on: boolean) => x11().exec('wmctrl', ['-i', '-r', `0x${xterm.id.toString(16)}`, '-b', `${on ? 'add' : 'remove'},fullscreen`]);
+    await fullScreen(true);
+    await waitFor(async () => ((await x11().windowInfo(xterm.id)).width === SCREEN.width ? true : undefined), 'xterm full screen');
+    await waitFor(async () => ((await x11().isAbove(xterm.id, app.petWindow)) ? true : undefined), 'full-screen xterm over the pet');
+    await ok('desktop_snapshot');
+    expect(await x11().isAbove(xterm.id, app.petWindow)).toBe(true);
+    await fullScreen(false);
+    await petAbove(xterm.id, 'pet over the xterm once it leaves full screen');
+    xterm.close();
     expect(await x11().windowInfo(app.petWindow)).toMatchObject({ mapState: 'IsViewable', x: 101, y: 200 });
   });
 
