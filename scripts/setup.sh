@@ -12,7 +12,9 @@ packages=(
   # running: fonts for the Chinese texts
   fonts-noto-cjk
   # tests: a virtual desktop, real input, other applications, screenshots, a browser for the pages
-  xvfb xauth openbox tint2 xcompmgr xdotool x11-utils x11-xserver-utils xterm wmctrl imagemagick chromium
+  xvfb xauth openbox icewm tint2 xcompmgr xdotool x11-utils x11-xserver-utils xterm wmctrl imagemagick chromium
+  # a steady suite: every test must also pass while another process keeps the cores busy
+  stress-ng
 )
 
 missing=()

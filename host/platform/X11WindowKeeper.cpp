@@ -162,9 +162,8 @@ bool X11WindowKeeper::restack() {
         } else if (!attributes || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY ||
                    attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
             entry.kind = StackKind::Ignored;
-        } else if (attributes->override_redirect) {
-            entry.kind = StackKind::Barrier;  // menus, tooltips, pop-ups of any program
         } else if (const auto found = facts.find(stack[i]); found != facts.end()) {
+            // A managed client's frame (some managers make their frames override-redirect too).
             const ClientFacts& f = found->second;
             const bool ordinaryType = f.types.empty() || f.types.front() == x_->typeNormal || f.types.front() == x_->typeDialog ||
                                       f.types.front() == x_->typeUtility || f.types.front() == x_->typeDesktop;
@@ -172,7 +171,8 @@ bool X11WindowKeeper::restack() {
                                  contains(f.states, x_->stateHidden);
             entry.kind = ordinaryType && !special ? StackKind::Ordinary : StackKind::Barrier;
         } else {
-            entry.kind = StackKind::Barrier;  // the manager's own panels and anything unknown
+            // Menus, tooltips and other pop-ups of any program, the manager's own panels, anything unknown.
+            entry.kind = StackKind::Barrier;
         }
         entries.push_back(entry);
     }
