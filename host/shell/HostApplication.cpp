@@ -11,6 +11,7 @@
 #include "AssetSchemeHandler.h"
 #include "HostChannel.h"
 #include "NativeWindowWatch.h"
+#include "PageRecovery.h"
 #include "PetStacking.h"
 #include "QtHostServices.h"
 #include "TrayMenu.h"
@@ -96,6 +97,7 @@ Status HostApplication::start() {
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
     services_->setPetWindow(pet);
     followNativeWindow(pet);
+    new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
 
     return setup();
 }
@@ -110,6 +112,8 @@ Status HostApplication::setup() {
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
     services_->setPanelWindow(panel);
     followNativeWindow(panel);
+    // Without its page the panel is hidden (telling the pet, so that it walks again) until it is reloaded.
+    new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); });
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);
         return true;  // never destroyed: a close request only hides it
@@ -124,6 +128,19 @@ WebWindow* HostApplication::createWindow(const QString& label, const QString& do
                                     [this](const QString& w, const QString& e, const QString& p) { return relay(w, e, p); },
                                     this);
     return new WebWindow(label, document, profile_, channel);
+}
+
+void HostApplication::petPageGone() {
+    // Nothing of the dead page may go on catching the mouse: the window hides and lets every click through
+    // until the reloaded page shows it again, and a drag or silhouette it left behind is forgotten.
+    (void)services_->setPetIgnoresMouse(true);
+    (void)state_.update([](RuntimeState& s) {
+        s.dragging = false;
+        s.projection.clear();
+        s.geometry.reset();
+        s.clickThrough = true;
+    });
+    if (WebWindow* pet = services_->window(kPetLabel)) pet->hide();
 }
 
 void HostApplication::followNativeWindow(WebWindow* window) {

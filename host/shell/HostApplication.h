@@ -34,6 +34,7 @@ private:
     Status setup();
     WebWindow* createWindow(const QString& label, const QString& document);
     void followNativeWindow(WebWindow* window);
+    void petPageGone();
     QString invoke(const QString& command, const QString& argsJson);
     QString relay(const QString& window, const QString& event, const QString& payloadJson);
 
