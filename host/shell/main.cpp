@@ -10,6 +10,7 @@
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "HostApplication.h"
+#include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
 #include "platform/X11WindowKeeper.h"
@@ -41,6 +42,9 @@ QString dataDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The supervisor starts the application as its child and ends with it (or starts it again after a crash).
+    if (const auto supervisorStatus = mossle::superviseApplication(argv)) return *supervisorStatus;
+
     // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     auto platform = mossle::X11Platform::open();
@@ -76,5 +80,6 @@ int main(int argc, char** argv) {
         reportStartFailure(started.error());
         return 1;
     }
+    mossle::reportStarted();
     return app.exec();
 }

@@ -1,12 +1,13 @@
 /**
  * The application when something goes wrong: a page's renderer process killed (once, again soon after, the
- * panel's too), messages from a page that nest too deeply or are too large.
+ * panel's too), messages from a page that nest too deeply or are too large, a crash of the application
+ * process itself.
  */
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { rendererOf } from './support/processes';
+import { applicationProcess, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { waitFor, type Xterm } from './support/x11';
 
@@ -156,6 +157,23 @@ describe('messages from pages', () => {
     expect(answers.largeEvent).toMatchObject({ ok: false, error: expect.stringMatching(/^message too large: /) });
     expect(answers.longName.ok).toBe(false);
     expect(answers.longName.error!.length).toBeLessThan(200);
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  });
+});
+
+describe('a crash of the application process', () => {
+  test('after a fault signal the supervisor starts the pet again and says so', async () => {
+    const crashed = applicationProcess(app)!;
+    expect(crashed).toBeGreaterThan(0);
+    process.kill(crashed, 'SIGSEGV');
+    await waitFor(async () => (app.output().includes('Mossle crashed (SIGSEGV); starting it again in 1 s') ? true : undefined), 'the line');
+    await waitFor(async () => {
+      const started = applicationProcess(app);
+      return started && started !== crashed ? started : undefined;
+    }, 'the application started again');
+    await app.reconnect();
+    await petShown();
     expect(app.process.exitCode).toBeNull();
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });

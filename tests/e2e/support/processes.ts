@@ -74,3 +74,10 @@ export async function rendererOf(app: MossleApp, page: PageSession): Promise<num
   }
   throw new Error(`no renderer found for ${page.target.url}`);
 }
+
+/** The application process itself: the supervisor's child running the host (not one of the engine's). */
+export function applicationProcess(app: MossleApp): number | undefined {
+  return descendants(app.process.pid!).find(
+    (pid) => parentOf(pid) === app.process.pid && !commandLine(pid).includes('QtWebEngineProcess'),
+  );
+}
