@@ -80,6 +80,7 @@ Status HostApplication::start() {
     services_ = std::make_unique<QtHostServices>(*platform_, *keeper_);
     stacking_ = new PetStacking(*keeper_, this);
     services_->setPetStacking(stacking_);
+    services_->setSettingsPath(QDir(dataDirectory_).filePath("pet-settings.json").toStdString());
     services_->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
     commands_ = std::make_unique<CommandTable>(*services_, state_);
 

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <limits>
 
+#include "DurableFile.h"
 #include "HostChannel.h"
 #include "PetStacking.h"
 #include "ScreenGeometry.h"
 #include "WindowSystemSync.h"
 #include "core/MessageLimits.h"
+#include "core/SettingsCopy.h"
 
 namespace mossle {
 
@@ -148,6 +150,10 @@ Status QtHostServices::sendEvent(const std::string& window, const std::string& e
     target->channel()->send(QString::fromStdString(event), QString::fromStdString(payload.dump()));
     return okStatus();
 }
+
+Status QtHostServices::writeSettingsFile(const std::string& text) { return writeFileDurably(settingsPath_, text); }
+
+Result<std::optional<std::string>> QtHostServices::readSettingsFile() { return readWholeFile(settingsPath_, kMaxSettingsBytes + 64); }
 
 void QtHostServices::quit() {
     if (quit_) quit_();

@@ -20,6 +20,7 @@ public:
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
+    void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
 
     bool hasPetWindow() override { return !pet_.isNull(); }
     Result<WindowGeometry> petGeometry() override;
@@ -45,6 +46,9 @@ public:
     std::int64_t ownPid() override;
     std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
 
+    Status writeSettingsFile(const std::string& text) override;
+    Result<std::optional<std::string>> readSettingsFile() override;
+
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override;
     void quit() override;
 
@@ -55,6 +59,7 @@ private:
     DesktopPlatform& platform_;
     WindowKeeper& keeper_;
     PetStacking* stacking_ = nullptr;
+    std::string settingsPath_;
     QPointer<WebWindow> pet_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;

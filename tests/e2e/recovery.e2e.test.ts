@@ -1,15 +1,17 @@
 /**
  * The application when something goes wrong: a page's renderer process killed (once, again soon after, the
- * panel's too), messages from a page that nest too deeply or are too large, a crash of the application
- * process itself.
+ * panel's too), messages from a page that nest too deeply or are too large, a hard kill two seconds after a
+ * settings change, a crash of the application process itself.
  */
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
 import { applicationProcess, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
-import { waitFor, type Xterm } from './support/x11';
+import { sleep, waitFor, type Xterm } from './support/x11';
 
 let desktop: VirtualDesktop;
 let app: MossleApp;
@@ -159,6 +161,30 @@ describe('messages from pages', () => {
     expect(answers.longName.error!.length).toBeLessThan(200);
     expect(app.process.exitCode).toBeNull();
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  });
+});
+
+describe('settings and a hard kill', () => {
+  test('a size chosen two seconds before a SIGKILL is the size after the next start', async () => {
+    const file = join(app.dataDir, 'pet-settings.json');
+    const durableWidth = () => (existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).settings.width : undefined);
+    expect(durableWidth()).not.toBe(480);
+    const changedAt = Date.now();
+    expect(await app.panel.invoke('pet_command', { command: { type: 'size', width: 480 } })).toMatchObject({ ok: true });
+    // How soon the change is on the disk (a figure, not a condition of the test).
+    const durable = waitFor(async () => (durableWidth() === 480 ? Date.now() - changedAt : undefined), 'the durable copy')
+      .then((ms) => console.log(`size change to the host's durable copy: ${ms} ms`))
+      .catch(() => undefined);
+    await sleep(2000 - (Date.now() - changedAt)); // the user's two seconds
+    app.process.kill('SIGKILL');
+    await new Promise((resolve) => (app.process.exitCode !== null || app.process.signalCode !== null ? resolve(null) : app.process.once('exit', resolve)));
+    await durable;
+
+    app = await launchMossle(desktop, { dataDir: app.dataDir });
+    probe = new PetProbe(desktop, app);
+    await petShown();
+    expect((await probe.window()).width).toBe(480);
+    expect(await app.pet.evaluate(`JSON.parse(localStorage.getItem('pet-settings-v1')).width`)).toBe(480);
   });
 });
 
