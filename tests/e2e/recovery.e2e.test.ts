@@ -1,7 +1,7 @@
 /**
  * The application when something goes wrong: a page's renderer process killed (once, again soon after, the
  * panel's too), messages from a page that nest too deeply or are too large, a hard kill two seconds after a
- * settings change, a crash of the application process itself.
+ * settings change, a start with "always on top" off, a crash of the application process itself.
  */
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -185,6 +185,43 @@ describe('settings and a hard kill', () => {
     await petShown();
     expect((await probe.window()).width).toBe(480);
     expect(await app.pet.evaluate(`JSON.parse(localStorage.getItem('pet-settings-v1')).width`)).toBe(480);
+  });
+});
+
+describe('a start with "always on top" off', () => {
+  test('the pet window stays out of the task list and lets clicks through around the character', async () => {
+    expect(await app.panel.invoke('pet_command', { command: { type: 'topmost', enabled: false } })).toMatchObject({ ok: true });
+    const file = join(app.dataDir, 'pet-settings.json');
+    await waitFor(async () => (existsSync(file) && JSON.parse(readFileSync(file, 'utf8')).settings.topmost === false ? true : undefined), 'saved');
+    const place = await probe.window();
+    app.panel.invoke('quit').catch(() => undefined);
+    await new Promise((resolve) => (app.process.exitCode !== null ? resolve(null) : app.process.once('exit', resolve)));
+
+    // An application window where the pet will stand, opened before the pet's own window exists.
+    const below = await openXterm('under-a-plain-pet', place.x - 20, place.y + 20, 70, 22);
+    const holder = await openXterm('holding-the-focus', 20, 20, 30, 5);
+    app = await launchMossle(desktop, { dataDir: app.dataDir });
+    probe = new PetProbe(desktop, app);
+    await petShown();
+    await probe.settled();
+    const hex = `0x${app.petWindow.toString(16)}`;
+    expect(await x11().property('root', '_NET_CLIENT_LIST')).not.toContain(hex);
+    expect(await x11().property(app.petWindow, '_NET_WM_STATE')).toContain('_NET_WM_STATE_SKIP_TASKBAR');
+    expect(await x11().isAbove(app.petWindow, below.id)).toBe(true);
+
+    await app.pet.evaluate(`(window.__presses = 0, window.addEventListener('pointerdown', () => window.__presses++, true), true)`);
+    await focusElsewhere(holder);
+    const empty = await probe.emptyPoint();
+    await probe.pointAt(empty);
+    await x11().click(empty.x, empty.y);
+    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
+    const body = await probe.characterPoint();
+    await probe.pointAt(body);
+    await x11().click(body.x, body.y);
+    await waitFor(async () => ((await app.pet.evaluate<number>('window.__presses')) === 1 ? true : undefined), 'the click on the character reached the page');
+    expect(await app.pet.evaluate('window.__presses')).toBe(1);
+    below.close();
+    holder.close();
   });
 });
 
