@@ -47,6 +47,28 @@ Result<std::vector<std::string>> pageMessage(std::initializer_list<const QString
     return texts;
 }
 
+// Sets an environment variable for as long as it lives, then puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name_, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 Result<Json> parseJson(const std::string& text, const std::string& what) {
     if (auto depth = checkJsonDepth(text); !depth) return depth.takeError();
     Json value = Json::parse(text, nullptr, false);
@@ -69,10 +91,15 @@ HostApplication::~HostApplication() {
 }
 
 Status HostApplication::start() {
-    // Web storage (the pet's saved settings) must survive restarts: a named, disk-backed profile.
-    profile_ = new QWebEngineProfile(QStringLiteral("mossle"), this);
-    profile_->setPersistentStoragePath(QDir(dataDirectory_).filePath("web"));
-    profile_->setCachePath(QDir(dataDirectory_).filePath("cache"));
+    // Web storage (the pet's saved settings) must survive restarts: a named, disk-backed profile. The engine
+    // works out a named profile's default folder, and writes its preferences there, before its storage path
+    // can be set: meanwhile the user data location points into the data directory, so nothing goes elsewhere.
+    {
+        const ScopedEnvironment userData("XDG_DATA_HOME", QDir(dataDirectory_).filePath("engine-defaults"));
+        profile_ = new QWebEngineProfile(QStringLiteral("mossle"), this);
+        profile_->setPersistentStoragePath(QDir(dataDirectory_).filePath("web"));
+        profile_->setCachePath(QDir(dataDirectory_).filePath("cache"));
+    }
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     schemeHandler_ = new AssetSchemeHandler(this);
     profile_->installUrlSchemeHandler(config::kAssetScheme, schemeHandler_);

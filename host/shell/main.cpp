@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
 
     addEngineFlags();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt's own shader cache would go to the user's cache folder, outside the data directory.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QCoreApplication::setApplicationName(QString::fromUtf8(mossle::config::kProductName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(mossle::config::kVersion));
     QCoreApplication::setOrganizationDomain("mossle.com");

@@ -4,6 +4,9 @@
  * reach the window below exactly where the mask is empty.
  */
 import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync, type Dirent } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, silencePetPage, type MossleApp } from './support/mossleApp';
@@ -382,6 +385,27 @@ describe('process', () => {
     const result = spawnSync(BINARY, [], { env, timeout: 30_000, encoding: 'utf8' });
     expect(result.status).not.toBe(0);
     expect(result.stderr).toMatch(/^启动Mossle失败: no X11 display/);
+  });
+
+  test('with MOSSLE_DATA_DIR set, nothing of its own is written outside the data directory', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'mossle-home-'));
+    const other = await launchMossle(desktop, {
+      env: { HOME: home, XDG_DATA_HOME: undefined, XDG_CACHE_HOME: undefined, XDG_CONFIG_HOME: undefined },
+    });
+    try {
+      await waitFor(async () => ((await x11().windowInfo(other.petWindow)).mapState === 'IsViewable' ? true : undefined), 'its pet shown', 60_000);
+      expect(await other.panel.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+      await waitFor(async () => ((await x11().windowInfo(other.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'its panel shown');
+    } finally {
+      expect(await other.stop({ removeData: true })).toBe(0);
+    }
+    // The system GL driver's own shader cache is not ours.
+    const written = (readdirSync(home, { recursive: true, withFileTypes: true }) as Dirent[])
+      .filter((entry) => entry.isFile())
+      .map((entry) => join(entry.parentPath, entry.name))
+      .filter((path) => !path.includes('/.cache/mesa_shader_cache'));
+    expect(written).toEqual([]);
+    rmSync(home, { recursive: true, force: true });
   });
 
   test('quit ends the application with status 0, and web storage survives the restart', async () => {

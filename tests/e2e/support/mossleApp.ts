@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { listPages, PageSession } from './cdp';
+import { descendants } from './processes';
 import type { VirtualDesktop } from './virtualDesktop';
 import { waitFor } from './x11';
 
@@ -44,7 +45,13 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string } = {}): Promise<MossleApp> {
+export interface LaunchOptions {
+  dataDir?: string;
+  /** Replaces variables of the environment; undefined removes one. */
+  env?: NodeJS.ProcessEnv;
+}
+
+export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
@@ -55,6 +62,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -64,7 +72,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
 
   let connected: Connection;
   try {
-    connected = await connect(desktop, port, () => (child.exitCode !== null ? `mossle exited early: ${output}` : undefined));
+    connected = await connect(desktop, port, child.pid!, () => (child.exitCode !== null ? `mossle exited early: ${output}` : undefined));
   } catch (error) {
     // Nothing is left running when the application could not be brought up.
     child.kill('SIGKILL');
@@ -80,7 +88,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
     async reconnect() {
       app.pet.close();
       app.panel.close();
-      Object.assign(app, await connect(desktop, port, () => (child.exitCode !== null ? `mossle ended: ${output}` : undefined)));
+      Object.assign(app, await connect(desktop, port, child.pid!, () => (child.exitCode !== null ? `mossle ended: ${output}` : undefined)));
     },
     async stop({ removeData = false } = {}) {
       app.pet.close();
@@ -104,7 +112,7 @@ interface Connection {
 }
 
 /** Connects to the two pages over DevTools once their host channel answers, and finds their X windows. */
-async function connect(desktop: VirtualDesktop, port: number, gone: () => string | undefined): Promise<Connection> {
+async function connect(desktop: VirtualDesktop, port: number, pid: number, gone: () => string | undefined): Promise<Connection> {
   let pet: PageSession | undefined;
   let panel: PageSession | undefined;
   try {
@@ -124,8 +132,16 @@ async function connect(desktop: VirtualDesktop, port: number, gone: () => string
         `host channel in ${page.target.url}`,
       );
     }
-    const petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
-    const panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
+    // Another pet may run on the same desktop: the windows are those of this process tree.
+    const ours = async (title: string) => {
+      const tree = new Set([pid, ...descendants(pid)]);
+      for (const window of await desktop.x11.findWindows(title)) {
+        if (tree.has(Number(await desktop.x11.property(window, '_NET_WM_PID')))) return window;
+      }
+      return undefined;
+    };
+    const petWindow = await waitFor(() => ours(PET_TITLE), 'pet X window');
+    const panelWindow = await waitFor(() => ours(PANEL_TITLE), 'panel X window');
     return { pet, panel, petWindow, panelWindow };
   } catch (error) {
     pet?.close();
