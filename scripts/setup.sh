@@ -15,6 +15,8 @@ packages=(
   xvfb xauth openbox icewm tint2 xcompmgr xdotool x11-utils x11-xserver-utils xterm wmctrl imagemagick chromium
   # a steady suite: every test must also pass while another process keeps the cores busy
   stress-ng
+  # monitors for the two-monitor scenario (tests/e2e/tools/holdMonitors.py)
+  python3 libxrandr2
 )
 
 missing=()

@@ -79,8 +79,11 @@ Result<Json> parseJson(const std::string& text, const std::string& what) {
 }  // namespace
 
 HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform,
-                                 std::unique_ptr<WindowKeeper> keeper)
-    : dataDirectory_(std::move(dataDirectory)), platform_(std::move(platform)), keeper_(std::move(keeper)) {}
+                                 std::unique_ptr<WindowKeeper> keeper, std::unique_ptr<ReservedAreas> reserved)
+    : dataDirectory_(std::move(dataDirectory)),
+      platform_(std::move(platform)),
+      keeper_(std::move(keeper)),
+      reserved_(std::move(reserved)) {}
 
 HostApplication::~HostApplication() {
     // Pages must go before the profile they belong to.
@@ -104,7 +107,7 @@ Status HostApplication::start() {
     schemeHandler_ = new AssetSchemeHandler(this);
     profile_->installUrlSchemeHandler(config::kAssetScheme, schemeHandler_);
 
-    services_ = std::make_unique<QtHostServices>(*platform_, *keeper_);
+    services_ = std::make_unique<QtHostServices>(*platform_, *keeper_, *reserved_);
     stacking_ = new PetStacking(*keeper_, this);
     services_->setPetStacking(stacking_);
     services_->setSettingsPath(QDir(dataDirectory_).filePath("pet-settings.json").toStdString());

@@ -6,6 +6,7 @@
 #include "core/CommandTable.h"
 #include "core/RuntimeState.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/ReservedAreas.h"
 #include "platform/WindowKeeper.h"
 
 class QWebEngineProfile;
@@ -24,7 +25,8 @@ class WebWindow;
 class HostApplication final : public QObject {
     Q_OBJECT
 public:
-    HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform, std::unique_ptr<WindowKeeper> keeper);
+    HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform, std::unique_ptr<WindowKeeper> keeper,
+                    std::unique_ptr<ReservedAreas> reserved);
     ~HostApplication() override;
 
     // Any failure is a failed start; the text says what failed.
@@ -41,6 +43,7 @@ private:
     QString dataDirectory_;
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<WindowKeeper> keeper_;
+    std::unique_ptr<ReservedAreas> reserved_;
     PetStacking* stacking_ = nullptr;
     std::unique_ptr<QtHostServices> services_;
     SharedRuntimeState state_;

@@ -132,7 +132,15 @@ Result<bool> QtHostServices::leftButtonDown() {
     return pointer->leftDown;
 }
 
-Result<std::vector<DisplayInfo>> QtHostServices::displays() { return desktopDisplays(); }
+Result<std::vector<DisplayInfo>> QtHostServices::displays() {
+    // Each display's work area follows from the panels' struts (the toolkit knows only one desktop-wide area).
+    std::vector<DisplayInfo> displays = desktopDisplays();
+    std::vector<Rect> bounds;
+    for (const DisplayInfo& d : displays) bounds.push_back(d.bounds);
+    const std::vector<Rect> areas = workAreas(bounds, reserved_.reservations());
+    for (std::size_t i = 0; i < displays.size(); ++i) displays[i].workArea = areas[i];
+    return displays;
+}
 
 Result<std::vector<double>> QtHostServices::monitorScales() { return mossle::monitorScales(); }
 

@@ -5,6 +5,7 @@
 #include "WebWindow.h"
 #include "core/HostServices.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/ReservedAreas.h"
 #include "platform/WindowKeeper.h"
 
 namespace mossle {
@@ -14,7 +15,8 @@ class PetStacking;
 
 class QtHostServices final : public HostServices {
 public:
-    QtHostServices(DesktopPlatform& platform, WindowKeeper& keeper) : platform_(platform), keeper_(keeper) {}
+    QtHostServices(DesktopPlatform& platform, WindowKeeper& keeper, ReservedAreas& reserved)
+        : platform_(platform), keeper_(keeper), reserved_(reserved) {}
 
     void setPetWindow(WebWindow* pet) { pet_ = pet; }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
@@ -58,6 +60,7 @@ public:
 private:
     DesktopPlatform& platform_;
     WindowKeeper& keeper_;
+    ReservedAreas& reserved_;
     PetStacking* stacking_ = nullptr;
     std::string settingsPath_;
     QPointer<WebWindow> pet_;

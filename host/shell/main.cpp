@@ -13,6 +13,7 @@
 #include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
+#include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
 
 namespace {
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     auto platform = mossle::X11Platform::open();
     auto keeper = mossle::X11WindowKeeper::open();
-    if (!platform || !keeper) {
+    auto reserved = mossle::X11ReservedAreas::open();
+    if (!platform || !keeper || !reserved) {
         reportStartFailure("no X11 display (is DISPLAY set?) — Mossle needs a graphical desktop session");
         return 1;
     }
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     if (!instanceLock.tryLock(0)) return 0;
 
     mossle::TerminationSignals terminationSignals;
-    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value());
+    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value());
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;

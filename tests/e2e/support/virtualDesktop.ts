@@ -5,7 +5,7 @@
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 import { X11, waitFor, sleep } from './x11';
 
@@ -41,9 +41,9 @@ export interface DesktopOptions {
   compositor?: boolean;
   /** Default openbox. */
   windowManager?: WindowManager;
-  /** Runs before the window manager starts, on the bare X server (for example to define monitors). */
-  prepare?: (x11: X11) => Promise<void>;
-  /** tint2's `panel_monitor` (default all monitors). */
+  /** Splits the screen into monitors, each "NAME:WIDTHxHEIGHT+X+Y", before anything else starts. */
+  monitors?: string[];
+  /** tint2's `panel_monitor`, counted from 1 (default all monitors). */
   panelMonitor?: number;
 }
 
@@ -83,6 +83,21 @@ async function startXvfb(processes: ChildProcess[]): Promise<string> {
   return `:${number}`;
 }
 
+/** Defines the monitors for as long as the desktop runs (the server forgets them when their client leaves). */
+async function holdMonitors(display: string, monitors: string[], processes: ChildProcess[]): Promise<void> {
+  const holder = spawn('python3', [resolve('tests/e2e/tools/holdMonitors.py'), ...monitors], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  processes.push(holder);
+  let said = '';
+  holder.stderr!.on('data', (chunk) => (said += chunk));
+  await new Promise<void>((resolveReady, reject) => {
+    holder.stdout!.on('data', (chunk) => String(chunk).includes('ready') && resolveReady());
+    holder.once('exit', (code) => reject(new Error(`the monitors could not be defined (${code}): ${said}`)));
+  });
+}
+
 export async function startVirtualDesktop(options: DesktopOptions = {}): Promise<VirtualDesktop> {
   const processes: ChildProcess[] = [];
   const windowManager = options.windowManager ?? 'openbox';
@@ -106,7 +121,7 @@ export async function startVirtualDesktop(options: DesktopOptions = {}): Promise
       });
     const x11 = new X11(display);
     await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering');
-    await options.prepare?.(x11);
+    if (options.monitors) await holdMonitors(display, options.monitors, processes);
 
     if (windowManager === 'icewm') {
       writeFileSync(join(config, 'preferences'), ICEWM_PREFERENCES);
