@@ -121,6 +121,17 @@ describe('pet window commands', () => {
     expect(await x11().windowInfo(app.petWindow)).toMatchObject({ mapState: 'IsViewable', x: 101, y: 200 });
   });
 
+  test('the snapshot reports the geometry the X server has, also after a place beyond its range', async () => {
+    await ok('place_pet', { x: 2147483647, y: 300 });
+    const snapshot = await ok('desktop_snapshot');
+    const info = await x11().windowInfo(app.petWindow);
+    expect([snapshot.windowX, snapshot.windowY, snapshot.width, snapshot.height]).toEqual([info.x, info.y, info.width, info.height]);
+    // As far as X11 positions go, instead of wrapping around onto the screen.
+    expect(snapshot.windowX).toBe(32767);
+    await ok('place_pet', { x: 101, y: 200 });
+    expect(await ok('desktop_snapshot')).toMatchObject({ windowX: 101, windowY: 200 });
+  });
+
   test('the error texts of bad input, with the window left where it was', async () => {
     const cases: [string, Record<string, unknown>, string | RegExp][] = [
       ['place_pet', { x: 'left', y: 3 }, /^invalid args `x`/],

@@ -110,6 +110,16 @@ describe('poll loop', () => {
     expect(new Set(gapsOf(snapshotTimes(host)))).toEqual(new Set([gap]));
   });
 
+  it('puts back a window that something else moved while the pet stands', async () => {
+    const { host, clock, controller } = await bootReady();
+    const standing = { x: host.window.x, y: host.window.y };
+    const placements = host.callsOf('place_pet').length;
+    host.window = { ...host.window, x: standing.x + 25, y: standing.y - 25 }; // a window manager's doing
+    await clock.advance(100);
+    expect(host.callsOf('place_pet').slice(placements).map((c) => c.args)).toEqual([standing]);
+    expect([host.window.x, host.window.y, controller.mode]).toEqual([standing.x, standing.y, 'idle']);
+  });
+
   it('caps the time step at 0.05 s after a long host pause', async () => {
     const { host, clock, bridge, controller } = await boot();
     bridge.ready();

@@ -177,6 +177,7 @@ export class DesktopSession {
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.latest = snapshot;
     controller.unitScale = snapshot.scale;
+    this.placement.windowSeenAt(snapshot.windowX, snapshot.windowY);
     const now = ports.clock();
     const dt = Math.min(0.05, Math.max(0, (now - this.lastPoll) / 1000));
     this.lastPoll = now;
