@@ -25,7 +25,5 @@ describe('HopelessReturn', () => {
     for (const changed of [{ displays: [fullHd()] }, { width: 800 }, { height: 900 }, { x: -159 }, { y: -881 }]) {
       expect(memo.holds({ ...place, ...changed })).toBe(false);
     }
-    memo.forget();
-    expect(memo.holds(place)).toBe(false);
   });
 });

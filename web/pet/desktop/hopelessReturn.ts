@@ -29,10 +29,6 @@ export class HopelessReturn {
     this.place = { ...place };
   }
 
-  forget(): void {
-    this.place = null;
-  }
-
   /** True while the pet is still exactly where a return walk was found hopeless. */
   holds(place: ReturnPlace): boolean {
     const p = this.place;
