@@ -8,7 +8,7 @@ packages=(
   # build
   build-essential cmake pkg-config libxcb1-dev libxcb-shape0-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
-  libqt6svg6 qt6-image-formats-plugins libx11-dev nlohmann-json3-dev libsodium-dev libgtest-dev libgmock-dev
+  libqt6svg6 qt6-image-formats-plugins libx11-dev nlohmann-json3-dev libsodium-dev libarchive-dev libgtest-dev libgmock-dev
   # running: fonts for the Chinese texts
   fonts-noto-cjk
   # tests: a virtual desktop, real input, other applications, screenshots, a browser for the pages
@@ -17,6 +17,8 @@ packages=(
   stress-ng
   # monitors for the two-monitor scenario (tests/e2e/tools/holdMonitors.py)
   python3 libxrandr2
+  # update tests: signing packages, a test certificate authority
+  minisign openssl
 )
 
 missing=()

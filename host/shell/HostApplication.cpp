@@ -14,25 +14,19 @@
 #include "PageRecovery.h"
 #include "PetStacking.h"
 #include "QtHostServices.h"
+#include "ShowingStates.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
+#include "core/Envelope.h"
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
+#include "update/UpdateServices.h"
 
 namespace mossle {
 
 namespace {
 
-QString envelope(const Result<Json>& result) {
-    Json answer = Json::object();
-    answer["ok"] = result.ok();
-    if (result.ok())
-        answer["value"] = *result;
-    else
-        answer["error"] = result.error();
-    // Replace rather than throw on text that is not UTF-8 (it can only come from a system error text).
-    return QString::fromStdString(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
 // A message from a page: its texts in UTF-8, refused when too large or when its JSON nests too deeply.
 Result<std::vector<std::string>> pageMessage(std::initializer_list<const QString*> parts) {
@@ -127,7 +121,7 @@ Status HostApplication::start() {
     pet->setFocusPolicy(Qt::NoFocus);
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
     services_->setPetWindow(pet);
-    followNativeWindow(pet);
+    followPetWindow(pet);
     new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
 
     return setup();
@@ -141,8 +135,11 @@ Status HostApplication::setup() {
     panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
+    panel->winId();  // the native window exists from the start, hidden
+    // Off the task list and focused on every showing, not only the first.
+    applyOnEveryShowing(*panel, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = true});
     services_->setPanelWindow(panel);
-    followNativeWindow(panel);
+    attachUpdateServices(*panel, [this] { services_->quit(); });
     // Without its page the panel is hidden (telling the pet, so that it walks again) until it is reloaded.
     new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); });
     panel->setCloseRequestHandler([this] {
@@ -174,18 +171,16 @@ void HostApplication::petPageGone() {
     if (WebWindow* pet = services_->window(kPetLabel)) pet->hide();
 }
 
-void HostApplication::followNativeWindow(WebWindow* window) {
-    const bool isPet = window->label() == kPetLabel;
-    // Whatever re-creates or maps the window again, its states, stacking and input region follow it.
-    auto applyStates = [this, window, isPet] {
-        if (!window->internalWinId()) return;
-        platform_->keepOffTaskbar(window->internalWinId());
-        if (isPet) stacking_->setWindow(window->internalWinId());
+void HostApplication::followPetWindow(WebWindow* pet) {
+    // Off the task list on every showing (the states follow a re-created native window too).
+    applyOnEveryShowing(*pet, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = false});
+    // Whatever re-creates or shows the window again, its stacking and input region follow it.
+    auto keepOnTop = [this, pet] {
+        if (pet->internalWinId()) stacking_->setWindow(pet->internalWinId());
     };
-    auto recreated = [this, window, isPet, applyStates] {
-        if (!window->internalWinId()) return;
-        applyStates();
-        if (!isPet) return;
+    auto recreated = [this, pet, keepOnTop] {
+        if (!pet->internalWinId()) return;
+        keepOnTop();
         // The new native window has none of the old one's input region: apply the last decision again now,
         // and let the next snapshot take it afresh.
         std::optional<bool> last;
@@ -195,9 +190,9 @@ void HostApplication::followNativeWindow(WebWindow* window) {
         });
         if (last) (void)services_->setPetIgnoresMouse(*last);
     };
-    new NativeWindowWatch(window, recreated, applyStates);
-    window->winId();  // creates the native window, still unmapped
-    applyStates();
+    new NativeWindowWatch(pet, recreated, keepOnTop);
+    pet->winId();  // creates the native window, still unmapped
+    keepOnTop();
 }
 
 QString HostApplication::invoke(const QString& command, const QString& argsJson) {

@@ -35,7 +35,7 @@ public:
 private:
     Status setup();
     WebWindow* createWindow(const QString& label, const QString& document);
-    void followNativeWindow(WebWindow* window);
+    void followPetWindow(WebWindow* pet);
     void petPageGone();
     QString invoke(const QString& command, const QString& argsJson);
     QString relay(const QString& window, const QString& event, const QString& payloadJson);

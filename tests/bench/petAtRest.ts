@@ -3,36 +3,10 @@
  * a visible window, frame interval, CPU use and memory of the host and its web engine processes.
  * Prints figures; asserts nothing. Run: npm run bench:rest
  */
-import { execSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
-
 import { launchMossle } from '../e2e/support/mossleApp';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor } from '../e2e/support/x11';
-
-const TICKS_PER_SECOND = Number(execSync('getconf CLK_TCK').toString().trim());
-
-function processTree(root: number): number[] {
-  const pids = [root];
-  for (let i = 0; i < pids.length; i++) {
-    const children = execSync(`pgrep -P ${pids[i]} || true`).toString().split('\n').filter(Boolean).map(Number);
-    pids.push(...children);
-  }
-  return pids;
-}
-
-function cpuTicks(pid: number): number {
-  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-  return Number(fields[11]) + Number(fields[12]); // utime + stime
-}
-
-function rssKiB(pid: number): number {
-  return Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
-}
-
-function describe(pid: number): string {
-  return readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0').find((a) => a.startsWith('--type='))?.slice(7) ?? 'host';
-}
+import { cpuTicks, processKind, processTree, rssKiB, TICKS_PER_SECOND } from './processCpu';
 
 const desktop = await startVirtualDesktop();
 const started = Date.now();
@@ -61,7 +35,7 @@ try {
   for (const pid of pids) {
     const used = (cpuTicks(pid) - before.get(pid)!) / TICKS_PER_SECOND / seconds;
     total += used;
-    console.log(`  ${describe(pid).padEnd(10)} pid ${pid}: CPU ${(used * 100).toFixed(1)} % of one core, RSS ${(rssKiB(pid) / 1024).toFixed(1)} MiB`);
+    console.log(`  ${processKind(pid).padEnd(10)} pid ${pid}: CPU ${(used * 100).toFixed(1)} % of one core, RSS ${(rssKiB(pid) / 1024).toFixed(1)} MiB`);
   }
   const memory = pids.reduce((sum, p) => sum + rssKiB(p), 0);
   console.log(`at rest over ${seconds} s: CPU ${(total * 100).toFixed(1)} % of one core in all; RSS ${(memory / 1024).toFixed(1)} MiB in all`);

@@ -46,8 +46,17 @@ export interface MossleApp {
 }
 
 export interface LaunchOptions {
+  /** A data directory to reuse (a restart); a fresh temporary one otherwise. */
   dataDir?: string;
-  /** Replaces variables of the environment; undefined removes one. */
+  /**
+   * Extra flags for the web engine (Chromium switches), for this launch only: for instance its fake capture
+   * device. They go in through the engine's flags variable, before the host's own.
+   */
+  engineFlags?: string[];
+  /** Another program to start (an installed bin/mossle) and the pet window title it shows. */
+  binary?: string;
+  petTitle?: string;
+  /** Adds to the application's environment (for instance QT_SCALE_FACTOR); undefined removes a variable. */
   env?: NodeJS.ProcessEnv;
 }
 
@@ -55,13 +64,15 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
-  const child = spawn(BINARY, [], {
+  const engineFlags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', ...(options.engineFlags ?? [])].join(' ').trim();
+  const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
       DISPLAY: desktop.display,
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
       ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
@@ -72,7 +83,9 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
 
   let connected: Connection;
   try {
-    connected = await connect(desktop, port, child.pid!, () => (child.exitCode !== null ? `mossle exited early: ${output}` : undefined));
+    connected = await connect(desktop, port, child.pid!, options.petTitle ?? PET_TITLE, () =>
+      child.exitCode !== null ? `mossle exited early: ${output}` : undefined,
+    );
   } catch (error) {
     // Nothing is left running when the application could not be brought up.
     child.kill('SIGKILL');
@@ -88,7 +101,10 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
     async reconnect() {
       app.pet.close();
       app.panel.close();
-      Object.assign(app, await connect(desktop, port, child.pid!, () => (child.exitCode !== null ? `mossle ended: ${output}` : undefined)));
+      Object.assign(
+        app,
+        await connect(desktop, port, child.pid!, options.petTitle ?? PET_TITLE, () => (child.exitCode !== null ? `mossle ended: ${output}` : undefined)),
+      );
     },
     async stop({ removeData = false } = {}) {
       app.pet.close();
@@ -112,7 +128,13 @@ interface Connection {
 }
 
 /** Connects to the two pages over DevTools once their host channel answers, and finds their X windows. */
-async function connect(desktop: VirtualDesktop, port: number, pid: number, gone: () => string | undefined): Promise<Connection> {
+async function connect(
+  desktop: VirtualDesktop,
+  port: number,
+  pid: number,
+  petTitle: string,
+  gone: () => string | undefined,
+): Promise<Connection> {
   let pet: PageSession | undefined;
   let panel: PageSession | undefined;
   try {
@@ -140,7 +162,7 @@ async function connect(desktop: VirtualDesktop, port: number, pid: number, gone:
       }
       return undefined;
     };
-    const petWindow = await waitFor(() => ours(PET_TITLE), 'pet X window');
+    const petWindow = await waitFor(() => ours(petTitle), 'pet X window');
     const panelWindow = await waitFor(() => ours(PANEL_TITLE), 'panel X window');
     return { pet, panel, petWindow, panelWindow };
   } catch (error) {

@@ -45,6 +45,8 @@ export interface DesktopOptions {
   monitors?: string[];
   /** tint2's `panel_monitor`, counted from 1 (default all monitors). */
   panelMonitor?: number;
+  /** Default SCREEN, the size the tests' expectations are written for. */
+  screen?: ScreenSize;
 }
 
 export interface VirtualDesktop {
@@ -67,8 +69,8 @@ async function stopAll(processes: ChildProcess[]): Promise<void> {
 }
 
 /** Starts Xvfb on a display number it picks itself (no race with other servers starting or ending). */
-async function startXvfb(processes: ChildProcess[]): Promise<string> {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp', '+extension', 'GLX'], {
+async function startXvfb(processes: ChildProcess[], screen: ScreenSize): Promise<string> {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp', '+extension', 'GLX'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   processes.push(xvfb);
@@ -98,11 +100,17 @@ async function holdMonitors(display: string, monitors: string[], processes: Chil
   });
 }
 
+export interface ScreenSize {
+  width: number;
+  height: number;
+}
+
 export async function startVirtualDesktop(options: DesktopOptions = {}): Promise<VirtualDesktop> {
+  const screen = options.screen ?? SCREEN;
   const processes: ChildProcess[] = [];
   const windowManager = options.windowManager ?? 'openbox';
   try {
-    const display = await startXvfb(processes);
+    const display = await startXvfb(processes, screen);
     const config = mkdtempSync(join(tmpdir(), 'mossle-desktop-'));
     const start = (command: string, args: string[], env: NodeJS.ProcessEnv = {}) => {
       const child = spawn(command, args, { env: { ...process.env, ...env, DISPLAY: display }, stdio: ['ignore', 'ignore', 'pipe'] });
@@ -136,7 +144,7 @@ export async function startVirtualDesktop(options: DesktopOptions = {}): Promise
     // The window manager publishes the reserved strip as a smaller work area.
     await awaitStep(async () => {
       const area = (await x11.property('root', '_NET_WORKAREA'))?.split(',').map((v) => Number(v.trim()));
-      return area && area[3] === SCREEN.height - PANEL_HEIGHT ? true : undefined;
+      return area && area[3] === screen.height - PANEL_HEIGHT ? true : undefined;
     }, 'tint2 strut in the work area', 'tint2');
     if (options.compositor !== false) start('xcompmgr', []);
     await sleep(300);

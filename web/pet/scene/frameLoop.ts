@@ -26,7 +26,7 @@ export function sampleProjection(scene: Pick<RunningScene, 'projection' | 'bridg
 }
 
 /** True when nothing but breathing moves the picture, so the rest drawing rate applies. */
-function atRest(scene: RunningScene, now: number): boolean {
+function atRest(scene: RunningScene, now: number, blinking: boolean): boolean {
   const { director, drag, headLook } = scene;
   return isResting({
     desktop: scene.desktop,
@@ -35,7 +35,8 @@ function atRest(scene: RunningScene, now: number): boolean {
     dragging: drag.dragging,
     gestureActive: drag.gestureActive,
     liftWeight: scene.lift.weight,
-    following: Math.abs(headLook.yaw) + Math.abs(headLook.pitch) > 1e-4,
+    headTurning: headLook.turning,
+    blinking,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
   });
 }
@@ -44,12 +45,17 @@ function atRest(scene: RunningScene, now: number): boolean {
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
   const { director, stage } = scene;
   const clock = new FrameClock(performance.now());
+  let blinkWasPlaying = false;
   const frame = (now: number): void => {
     win.requestAnimationFrame(frame);
     const { rawDelta, delta } = clock.tick(now);
     scene.headLook.update(delta, now, director.mode);
     scene.composer?.frame(delta, rawDelta);
     scene.eyes?.update(doc.hidden ? 0 : rawDelta);
+    // The frame that ends a blink is drawn too, so the open eye shows at once rather than at the next rest frame.
+    const blinkPlaying = scene.eyes?.blinking === true;
+    const faceMoving = blinkPlaying || blinkWasPlaying;
+    blinkWasPlaying = blinkPlaying;
     const character = scene.character;
     if (character?.hair) {
       character.model.updateMatrixWorld(true);
@@ -58,7 +64,7 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
     sampleProjection(scene, now);
     if (scene.desktop && character) scene.pointer?.hoverCheck(now);
     stage.controls?.update();
-    if (scene.pacer.shouldDraw(now, atRest(scene, now))) stage.renderer.render(stage.scene, stage.camera);
+    if (scene.pacer.shouldDraw(now, atRest(scene, now, faceMoving))) stage.renderer.render(stage.scene, stage.camera);
   };
   win.requestAnimationFrame(frame);
 }

@@ -2,7 +2,7 @@
  * The scene's extension points: pointer handling, head look, eyes, garments and the character projection plug
  * in here. Each is optional; without it the scene runs with the character at rest in that respect.
  */
-import type { Camera, Mesh, Object3D, OrthographicCamera, Vector2, Vector3 } from 'three';
+import type { Camera, Mesh, Object3D, OrthographicCamera, Quaternion, Vector2, Vector3 } from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { SceneBridge } from '../bridge/sceneBridge';
 import type { ProjectionMask } from '../desktop/projectionMask';
@@ -34,12 +34,16 @@ export interface SceneContext {
   resumeAnimation(): void;
   /** `bits` of the silhouette last sent to the host (desktop mode), or null. */
   silhouette(): string | null;
+  /** The head bone's rotation just before the look was applied in the last pose, or null before the model. */
+  headBeforeLook(): Quaternion | null;
 }
 
 /** Head look and follow modes: yaw and pitch in degrees, advanced every frame before the pose. */
 export interface HeadLook extends HeadLookAngles {
   /** `delta` the clamped frame time, `now` the frame's time stamp in ms, `mode` the current action. */
   update(delta: number, now: number, mode: string): void;
+  /** True while the head moves towards a target it has not reached: every frame is then drawn. */
+  readonly turning: boolean;
   snapshot?(): unknown;
 }
 
@@ -60,10 +64,22 @@ export interface EyeProjection {
   pointAtPixel?(x: number, y: number): Vector3 | null;
   /** The face decal on the head, which clicks on the eyes hit. */
   readonly decal?: Object3D | null;
+  /** The current eye configuration (plain data). */
   readonly config?: { readonly surfaceOffset?: number };
+  /** True while a blink plays: the picture changes every frame. */
+  readonly blinking?: boolean;
   /** Which eye a texture coordinate of the face lies on. */
   sideAt?(uv: Vector2): 'left' | 'right' | null;
   blink?(side: 'left' | 'right' | 'both', reason: string): void;
+}
+
+/** What the scene hands the eye projector: the model root, its head mesh, the page's configuration. */
+export interface EyeProjectorRequest {
+  model: Object3D;
+  headMesh: Mesh | undefined;
+  config: unknown;
+  /** After every change of configuration, frames or blink state. */
+  onChange(eyes: EyeProjection): void;
 }
 
 export interface GarmentProjection {
@@ -86,7 +102,7 @@ export interface SceneExtensions {
   createPointerInteraction?(context: SceneContext): PointerInteraction;
   createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string): GarmentProjection;
   createCharacterProjection?(meshList: Mesh[], camera: Camera): CharacterProjection;
-  createEyeProjector?(model: Object3D, headMesh: Mesh | undefined, config: unknown): EyeProjection;
+  createEyeProjector?(request: EyeProjectorRequest): EyeProjection;
 }
 
 /** Filled in by the modules that provide the extensions. */
