@@ -85,6 +85,8 @@ Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
     pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
     platform_.setFramePassesInput(pet_->winId(), ignore);
+    // The new input region is in force before the snapshot that decided it answers.
+    syncWithWindowSystem();
     return okStatus();
 }
 

@@ -155,11 +155,14 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       await probe.pointAt(body);
       await x11().mouseDown();
       await x11().mouseMove(body.x + 3, body.y + 4); // 5 pixels
-      await sleep(300);
-      const held = await probe.scene();
+      const held = await waitFor(async () => {
+        const scene = await probe.scene();
+        return scene.gestureId !== null && (await probe.controller()).mode === 'drag' ? scene : undefined;
+      }, 'the press seen by the page');
+      // The cursor has been 5 pixels away for a whole poll of the host: still no lift.
+      await probe.pointAt({ x: body.x + 3, y: body.y + 4 });
+      expect((await probe.scene()).dragging).toBe(false);
       expect(held.dragging).toBe(false);
-      expect(held.gestureId).not.toBeNull();
-      expect((await probe.controller()).mode).toBe('drag');
       await x11().mouseUp();
       await waitFor(async () => ((await probe.controller()).mode === 'idle' ? true : undefined), 'standing again');
       expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
@@ -207,7 +210,7 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       const stand = await openXterm('carry-stand', 220, 430, 60, 12);
       const top = (await stand.frame()).y;
       const standFrame = await stand.frame();
-      await sleep(1200); // the page refreshes its window list every 750 ms
+      await probe.knowsWindow(stand.id);
 
       const grabbed = await lift();
       // The window jumps so that the grip point at the neck comes under the cursor.
@@ -269,7 +272,11 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       const edge = { x: corner.x - 3, y: corner.y };
       await x11().mouseMove(edge.x, edge.y);
       await gripUnder(edge);
-      await sleep(800); // the turn settles and the silhouette follows
+      // The turn settles and the silhouette follows it: well under 60 % of the body on screen.
+      await waitFor(async () => {
+        const [scene, state] = await Promise.all([probe.scene(), probe.controller()]);
+        return Math.abs(scene.rootRotation[1] - scene.dragTurnTarget) < 0.01 && state.visibleFraction < 0.6 ? true : undefined;
+      }, 'turned, mostly off screen');
       await x11().mouseUp();
       const dropped = await waitFor(async () => {
         const state = await probe.controller();

@@ -48,7 +48,6 @@ async function pointAt(x: number, y: number): Promise<void> {
     const snapshot = await ok('desktop_snapshot');
     return snapshot.x === x && snapshot.y === y ? true : undefined;
   }, `cursor at ${x},${y}`);
-  await sleep(50); // let the window system apply the input shape before the click
 }
 
 /** A bitmap of 280 bytes with the given cells set, as mask text. */
@@ -252,9 +251,9 @@ describe('menu panel', () => {
     await ok('hide_panel');
     await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'hidden');
     await ok('hide_panel');
-    await sleep(200);
-    const pet = await record(app.pet);
-    expect(pet.events.filter(([name]) => name === 'panel-open').map(([, p]) => p)).toEqual([true, true, false, false]);
+    const opened = async () => (await record(app.pet)).events.filter(([name]) => name === 'panel-open').map(([, p]) => p);
+    await waitFor(async () => ((await opened()).length >= 4 ? true : undefined), 'four panel-open events');
+    expect(await opened()).toEqual([true, true, false, false]);
     const panel = await record(app.panel);
     expect(panel.events.filter(([name]) => name === 'panel-page').map(([, p]) => p)).toEqual(['menu', 'updates']);
   });
@@ -276,7 +275,8 @@ describe('menu panel', () => {
     const command = { type: 'no-such-type', z: 1, a: [1, { b: null }] };
     await ok('pet_command', { command });
     await app.pet.evaluate(`window.mossleHost.emitTo('panel', 'pet-status', { version: '0.1.1', width: 320 })`);
-    await sleep(300);
+    await waitFor(async () => ((await record(app.pet)).events.some(([n]) => n === 'pet-command') ? true : undefined), 'the pet command delivered');
+    await waitFor(async () => ((await record(app.panel)).events.some(([n]) => n === 'pet-status') ? true : undefined), 'the status delivered');
     const pet = await record(app.pet);
     const panel = await record(app.panel);
     expect(pet.events.filter(([n]) => n === 'pet-command')).toEqual([['pet-command', command]]);
@@ -351,6 +351,15 @@ describe('web engine', () => {
   });
 });
 
+/** The host's own windows that are mapped now. */
+async function visibleOfOurs(): Promise<number[]> {
+  try {
+    return (await x11().exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle'])).trim().split('\n').filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
+
 describe('tray icon', () => {
   /** The icon's window inside the panel's system tray. */
   async function trayIcon() {
@@ -362,8 +371,9 @@ describe('tray icon', () => {
 
   test('a left click opens the three-item menu; "检查更新" opens the update page at the cursor', async () => {
     const icon = await trayIcon();
+    const before = new Set(await visibleOfOurs());
     await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-    await sleep(500);
+    await waitFor(async () => ((await visibleOfOurs()).some((id) => !before.has(id)) ? true : undefined), 'the tray menu open');
     await x11().screenshot('/tmp/mossle-tray-menu.png');
     await x11().key('Down', 'Down', 'Return');
     const panel = await waitFor(async () => {

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, WINDOW_MANAGERS, type VirtualDesktop } from './support/virtualDesktop';
-import { sleep, waitFor, type Xterm } from './support/x11';
+import { waitFor, type Xterm } from './support/x11';
 
 const FLOOR = SCREEN.height - PANEL_HEIGHT;
 
@@ -78,7 +78,10 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       const xterm = await desktop.x11.openXterm('pet-stand', Math.round(before.x) - 40, 420, 60, 12);
       xterms.push(xterm);
       const top = (await xterm.frame()).y;
-      await sleep(1200); // the page refreshes its window list every 750 ms
+      await waitFor(
+        () => app.pet.evaluate<boolean>(`window.desktopWorld.windows.some((w) => w.id === 'x11-${xterm.id}')`).then((known) => known || undefined),
+        'the xterm in the pet window list',
+      );
 
       // Lift the pet 150 pixels above the xterm's top and let go, as a drag would.
       await app.pet.evaluate(`(() => {
