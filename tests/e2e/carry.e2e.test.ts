@@ -49,12 +49,13 @@ async function lift(): Promise<ScreenPoint> {
   await probe.pointAt(start);
   const before = await probe.window();
   await x11().mouseDown();
+  await probe.pressTaken();
   await x11().mouseMove(start.x - 3, start.y);
   await sleep(200);
   expect((await probe.scene()).dragging, 'not lifted after 3 pixels').toBe(false);
   expect(await probe.window()).toMatchObject({ x: before.x, y: before.y });
   await x11().mouseMove(start.x - 6, start.y);
-  await waitFor(async () => ((await probe.scene()).dragging ? true : undefined), 'lifted after 6 pixels', 5000);
+  await waitFor(async () => ((await probe.scene()).dragging ? true : undefined), 'lifted after 6 pixels');
   expect((await probe.scene()).mode).toBe('lift');
   return { x: start.x - 6, y: start.y };
 }
@@ -154,11 +155,8 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       const body = await probe.characterPoint();
       await probe.pointAt(body);
       await x11().mouseDown();
+      const held = await probe.pressTaken();
       await x11().mouseMove(body.x + 3, body.y + 4); // 5 pixels
-      const held = await waitFor(async () => {
-        const scene = await probe.scene();
-        return scene.gestureId !== null && (await probe.controller()).mode === 'drag' ? scene : undefined;
-      }, 'the press seen by the page');
       // The cursor has been 5 pixels away for a whole poll of the host: still no lift.
       await probe.pointAt({ x: body.x + 3, y: body.y + 4 });
       expect((await probe.scene()).dragging).toBe(false);

@@ -3,13 +3,14 @@
  * panel's too), messages from a page that nest too deeply or are too large, a hard kill two seconds after a
  * settings change, a start with "always on top" off, a crash of the application process itself.
  */
+import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
-import { launchMossle, type MossleApp } from './support/mossleApp';
+import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, rendererOf } from './support/processes';
+import { applicationProcess, descendants, parentOf, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -238,6 +239,18 @@ describe('a crash of the application process', () => {
     await app.reconnect();
     await petShown();
     expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+
+    // Another start beside the restarted pet (a user's second start, or an update's restart that finds the
+    // pet already back) leaves quietly: still one application under the supervisor.
+    const second = spawnSync(BINARY, [], {
+      env: { ...process.env, DISPLAY: desktop.display, MOSSLE_DATA_DIR: app.dataDir },
+      encoding: 'utf8',
+      timeout: 60_000,
+    });
+    expect(second.status, second.stderr).toBe(0);
+    const running = descendants(app.process.pid!).filter((pid) => parentOf(pid) === app.process.pid);
+    expect(running).toEqual([applicationProcess(app)]);
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });
 });

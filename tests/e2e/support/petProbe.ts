@@ -177,6 +177,23 @@ export class PetProbe {
     }, `cursor at ${point.x},${point.y}`);
   }
 
+  /**
+   * After a press on the character: waits until the page has taken it and the drag has begun. The cursor's
+   * travel towards a lift counts from where it is then, so a move made before would be lost on a slow machine.
+   */
+  pressTaken(): Promise<SceneState> {
+    return waitFor(async () => {
+      const scene = await this.scene();
+      return scene.gestureId !== null && (await this.controller()).mode === 'drag' ? scene : undefined;
+    }, 'the press taken by the page and the drag begun').catch(async (error: Error) => {
+      // The button stays down otherwise, and every later press would be lost too.
+      await this.desktop.x11.mouseUp();
+      const { mode, gestureId, dragging } = await this.scene();
+      const window = await this.window();
+      throw new Error(`${error.message}: scene ${JSON.stringify({ mode, gestureId, dragging })}, controller ${(await this.controller()).mode}, window ${JSON.stringify(window)}`);
+    });
+  }
+
   /** Waits until the page's controller knows an application window (its list is refreshed every 750 ms). */
   async knowsWindow(id: number): Promise<void> {
     await waitFor(

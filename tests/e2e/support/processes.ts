@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import type { MossleApp } from './mossleApp';
 import type { PageSession } from './cdp';
 
-function parentOf(pid: number): number | undefined {
+export function parentOf(pid: number): number | undefined {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
     return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
