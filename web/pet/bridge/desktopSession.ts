@@ -148,7 +148,7 @@ export class DesktopSession {
       onViewport: on('viewport'),
       onPause: on('pause'),
       hover: () => undefined,
-      startDrag: (id) => this.startDrag(id),
+      startDrag: (id, press) => this.startDrag(id, press),
       setDragAnchor: (anchor) => this.tracker.setAnchor(anchor, pageScale(this.latest.scale)),
       endDrag: (id) => this.finishDrag(id),
       setCameraState: (state) => this.setCameraState(state),
@@ -246,13 +246,25 @@ export class DesktopSession {
 
   // ── drag ──
 
-  private startDrag(id: unknown): void {
+  private startDrag(id: unknown, press?: unknown): void {
     if (this.dragActive) return;
-    const { x, y } = this.latest;
+    const { x, y } = this.pressOnDesktop(press) ?? this.latest;
     this.dragMotion.reset(x, y);
     this.tracker.begin(id, { x, y }, { x: this.controller.x, y: this.controller.y });
     this.controller.beginDrag();
     this.fireAndForget('set_dragging', { active: true });
+  }
+
+  /**
+   * The press in desktop pixels, from the window's position and the point in the page. The last polled
+   * cursor can be older than the press (the poll slows down at rest), and a stale start would make a small
+   * move count as a lift.
+   */
+  private pressOnDesktop(press: unknown): { x: number; y: number } | null {
+    const point = press as { x?: unknown; y?: unknown } | null;
+    if (typeof point?.x !== 'number' || typeof point.y !== 'number' || !Number.isFinite(point.x) || !Number.isFinite(point.y)) return null;
+    const scale = pageScale(this.latest.scale);
+    return { x: this.controller.x + point.x * scale, y: this.controller.y + point.y * scale };
   }
 
   /** Ends the drag with this id exactly once, whichever side (host release or scene) reports it first. */
