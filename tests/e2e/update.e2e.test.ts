@@ -79,7 +79,8 @@ async function recordUpdateTexts(panel: PageSession): Promise<void> {
   })()`);
 }
 
-const text = (panel: PageSession, id: string) => panel.evaluate<string>(`document.getElementById('${id}').textContent`);
+/** An element's text; null until the panel's document has it (a page that has just started may still be loading). */
+const text = (panel: PageSession, id: string) => panel.evaluate<string | null>(`document.getElementById('${id}')?.textContent ?? null`);
 
 async function openUpdatePage(app: MossleApp): Promise<void> {
   expect(await app.panel.invoke('show_panel', { page: 'updates' })).toMatchObject({ ok: true });
@@ -88,6 +89,7 @@ async function openUpdatePage(app: MossleApp): Promise<void> {
 async function waitForStatus(panel: PageSession, wanted: string | RegExp, timeoutMs = 60_000): Promise<string> {
   return waitFor(async () => {
     const status = await text(panel, 'update-status');
+    if (status === null) return undefined;
     return (typeof wanted === 'string' ? status === wanted : wanted.test(status)) ? status : undefined;
   }, `update status ${wanted}`, timeoutMs);
 }
@@ -150,7 +152,7 @@ describe('updating an installed Mossle', () => {
     const app = await launchInstalled(prefix);
     let restarted: RestartedPet | undefined;
     try {
-      expect(await text(app.panel, 'current-version')).toBe(OLD);
+      await expect.poll(() => text(app.panel, 'current-version')).toBe(OLD);
       // The check round trip against the local server, through the page's platform services.
       const times = await app.panel.evaluate<number[]>(`(async () => {
         const times = [];
@@ -221,7 +223,7 @@ describe('updating an installed Mossle', () => {
       if (installing && installed) figures['install time (verify, unpack, switch)'] = `${(installed[0] - installing[0]).toFixed(0)} ms`;
 
       restarted = await attachRestarted(app, `Mossle ${NEW}`);
-      expect(await text(restarted.panel, 'current-version')).toBe(NEW);
+      await expect.poll(() => text(restarted!.panel, 'current-version')).toBe(NEW);
       await restarted.panel.evaluate(`window.mossleHost.invoke('show_panel', { page: 'updates' }), true`);
       await waitForStatus(restarted.panel, '当前已是最新版本。');
 
@@ -274,7 +276,7 @@ describe('updating an installed Mossle', () => {
       await app.stop();
     }
     const again = await launchInstalled(prefix, app.dataDir);
-    expect(await text(again.panel, 'current-version')).toBe(OLD);
+    await expect.poll(() => text(again.panel, 'current-version')).toBe(OLD);
     await again.stop({ removeData: true });
   });
 
@@ -298,7 +300,7 @@ describe('updating an installed Mossle', () => {
       expect(await app.stop()).toBe(0);
       // The launcher saw 0.3.0 end without its mark and started the old version again.
       restarted = await attachRestarted(app, `Mossle ${OLD}`);
-      expect(await text(restarted.panel, 'current-version')).toBe(OLD);
+      await expect.poll(() => text(restarted!.panel, 'current-version')).toBe(OLD);
       expect(link(prefix, 'current')).toBe(OLD);
       expect(existsSync(join(tree(prefix), '0.3.0'))).toBe(false);
       expect(existsSync(join(tree(prefix), 'trial.json'))).toBe(false);

@@ -65,7 +65,14 @@ export class PanelDriver {
     const trigger = await this.screenPoint(`[data-submenu="${row}"] > .menu-trigger`);
     await this.x11.mouseMove(trigger.x, trigger.y);
     const open = `getComputedStyle(document.querySelector('[data-submenu="${row}"] > .submenu')).display !== 'none'`;
-    await waitFor(async () => (await this.evaluate<boolean>(open)) || undefined, `the ${row} submenu open`);
+    // A pointer that arrived while a loaded page was still busy may go unseen: nudge it within the row until it is.
+    let nudge = 0;
+    await waitFor(async () => {
+      if (await this.evaluate<boolean>(open)) return true;
+      nudge = nudge === 0 ? 1 : 0;
+      await this.x11.mouseMove(trigger.x + nudge, trigger.y);
+      return undefined;
+    }, `the ${row} submenu open`, 60_000);
   }
 
   /** Clicks a menu item with the mouse, going through its submenu first when it has one. */

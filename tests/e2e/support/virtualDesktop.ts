@@ -3,7 +3,7 @@
  * work area), a tint2 panel (a reserved strip and a system tray) and xcompmgr (real transparency).
  */
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
@@ -126,19 +126,36 @@ export async function startVirtualDesktop(options: DesktopOptions = {}): Promise
     // Set-up steps get a generous limit: on a loaded machine a window manager can take many seconds to start.
     const awaitStep = <T>(probe: () => Promise<T | undefined>, what: string, command: string) =>
       waitFor(probe, what, 90_000).catch((error: Error) => {
-        throw new Error(`${error.message}; ${command} said: ${heard.get(command)?.() ?? ''}`);
+        const log = join(config, command, `${command}.log`);
+        const logged = existsSync(log) ? `; its log: ${readFileSync(log, 'utf8').slice(-2000)}` : '';
+        throw new Error(`${error.message}; ${command} said: ${heard.get(command)?.() ?? ''}${logged}`);
       });
     const x11 = new X11(display);
     await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering', 90_000);
     if (options.monitors) await holdMonitors(display, options.monitors, processes);
 
-    if (windowManager === 'icewm') {
-      writeFileSync(join(config, 'preferences'), ICEWM_PREFERENCES);
-      start('icewm', [], { ICEWM_PRIVCFG: config });
-    } else {
-      start('openbox', ['--sm-disable']);
-    }
-    await awaitStep(async () => ((await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined), windowManager, windowManager);
+    const startWindowManager = () =>
+      windowManager === 'icewm'
+        ? start('icewm', [], { ICEWM_PRIVCFG: config })
+        : // openbox writes its messages to a log under the cache folder: one of our own, read on failure.
+          start('openbox', ['--sm-disable'], { XDG_CACHE_HOME: config });
+    if (windowManager === 'icewm') writeFileSync(join(config, 'preferences'), ICEWM_PREFERENCES);
+    // A window manager that ends during its start on a loaded machine is started again, twice at most.
+    let manager = startWindowManager();
+    let starts = 1;
+    await awaitStep(
+      async () => {
+        if (manager.exitCode !== null && starts < 3) {
+          const log = join(config, 'openbox', 'openbox.log');
+          console.warn(`[desktop] ${windowManager} ended during its start (${manager.exitCode}) and is started again; ${existsSync(log) ? readFileSync(log, 'utf8') : ''}`);
+          manager = startWindowManager();
+          starts += 1;
+        }
+        return (await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined;
+      },
+      windowManager,
+      windowManager,
+    );
     const tint2rc = join(config, 'tint2rc');
     writeFileSync(tint2rc, TINT2_CONFIG + (options.panelMonitor !== undefined ? `panel_monitor = ${options.panelMonitor}\n` : ''));
     start('tint2', ['-c', tint2rc]);
