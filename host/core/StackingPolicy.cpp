@@ -15,6 +15,27 @@ std::optional<std::uint32_t> restackAbove(const std::vector<StackEntry>& stack) 
     return target->window;
 }
 
+std::optional<Restack> placeKept(const std::vector<StackEntry>& stack) {
+    const auto indexOf = [&](StackKind kind) {
+        const auto found = std::find_if(stack.begin(), stack.end(), [kind](const StackEntry& e) { return e.kind == kind; });
+        return found == stack.end() ? -1 : static_cast<int>(found - stack.begin());
+    };
+    const int own = indexOf(StackKind::Own);
+    const int covering = indexOf(StackKind::Covering);
+    if (own < 0) return std::nullopt;
+    if (covering >= 0 && own > covering) return Restack{stack[covering].window, false};
+    std::vector<StackEntry> asBarrier = stack;
+    for (StackEntry& e : asBarrier)
+        if (e.kind == StackKind::Covering) e.kind = StackKind::Barrier;
+    const auto sibling = restackAbove(asBarrier);
+    if (!sibling) return std::nullopt;
+    if (covering >= 0) {
+        const int target = static_cast<int>(std::find_if(stack.begin(), stack.end(), [&](const StackEntry& e) { return e.window == *sibling; }) - stack.begin());
+        if (target > covering) return std::nullopt;
+    }
+    return Restack{*sibling, true};
+}
+
 void RaiseBudget::refill(double now) {
     if (last_) tokens_ = std::min<double>(burst_, tokens_ + std::max(0.0, now - *last_) / interval_);
     last_ = now;

@@ -13,6 +13,7 @@ enum class StackKind {
     Barrier,   // menus, tooltips and other pop-ups, panels and docks, full-screen and keep-above windows, unknown windows
     Ignored,   // unmapped or invisible: plays no part
     Own,       // the window being kept on top
+    Covering,  // a shown window of the same program that the kept one stays under (its menu panel)
 };
 
 struct StackEntry {
@@ -24,6 +25,17 @@ struct StackEntry {
 // above, or none when it already sits right above the highest ordinary window (with only ignored windows in
 // between), or when there is no ordinary window or no `Own` entry at all.
 std::optional<std::uint32_t> restackAbove(const std::vector<StackEntry>& stack);
+
+// Where the kept window goes: directly above or directly below `sibling`.
+struct Restack {
+    std::uint32_t sibling = 0;
+    bool above = true;
+    bool operator==(const Restack&) const = default;
+};
+
+// As `restackAbove`, and never over a `Covering` window: a kept window above it goes directly below it, and
+// one that would have to rise over it to reach the highest ordinary window stays where it is.
+std::optional<Restack> placeKept(const std::vector<StackEntry>& stack);
 
 // Bounds how often a correction may run, so that a window manager that keeps restacking cannot start a loop:
 // a burst of `burst` at once, then one every `interval` seconds.

@@ -18,6 +18,8 @@ public:
 
     // The window to keep above ordinary application windows; 0 for none.
     virtual void keepAbove(std::uintptr_t nativeWindow) = 0;
+    // A window of ours that the kept window always stays under (the menu panel, whatever its type and state); 0 for none.
+    virtual void keepUnder(std::uintptr_t nativeWindow) = 0;
     // Becomes readable when the window system reports changes; -1 when there is none to watch.
     virtual int eventDescriptor() const = 0;
     // Reads every pending report; true when the stacking order may have changed since the last call.

@@ -81,6 +81,8 @@ Result<Rect> X11WindowKeeper::geometry(std::uintptr_t nativeWindow) {
 
 void X11WindowKeeper::keepAbove(std::uintptr_t nativeWindow) { kept_ = static_cast<std::uint32_t>(nativeWindow); }
 
+void X11WindowKeeper::keepUnder(std::uintptr_t nativeWindow) { under_ = static_cast<std::uint32_t>(nativeWindow); }
+
 int X11WindowKeeper::eventDescriptor() const { return xcb_get_file_descriptor(x_->c); }
 
 bool X11WindowKeeper::stackingChanged() {
@@ -153,12 +155,18 @@ bool X11WindowKeeper::restack() {
     for (const auto& [topLevel, type, state] : factCookies)
         facts[topLevel] = ClientFacts{longs(xcb::propertyReply(c, type).get()), longs(xcb::propertyReply(c, state).get())};
 
+    // Our own menu panel stays over the pet whatever its type and state say, so the pet never covers it.
+    const auto underTop = topLevelOf.find(under_);
+    const xcb_window_t underTopLevel = underTop != topLevelOf.end() ? underTop->second : under_;
+
     std::vector<StackEntry> entries;
     for (std::size_t i = 0; i < stack.size(); ++i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
         StackEntry entry{stack[i], StackKind::Ignored};
         if (stack[i] == kept_) {
             entry.kind = StackKind::Own;
+        } else if (under_ != 0 && stack[i] == underTopLevel) {
+            entry.kind = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? StackKind::Covering : StackKind::Ignored;
         } else if (!attributes || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY ||
                    attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
             entry.kind = StackKind::Ignored;
@@ -177,9 +185,9 @@ bool X11WindowKeeper::restack() {
         entries.push_back(entry);
     }
 
-    const auto sibling = restackAbove(entries);
-    if (!sibling) return false;
-    const std::uint32_t values[] = {*sibling, XCB_STACK_MODE_ABOVE};
+    const auto place = placeKept(entries);
+    if (!place) return false;
+    const std::uint32_t values[] = {place->sibling, static_cast<std::uint32_t>(place->above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW)};
     xcb_configure_window(c, kept_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
     xcb_flush(c);
     return true;

@@ -16,6 +16,7 @@ public:
 
     Result<Rect> geometry(std::uintptr_t nativeWindow) override;
     void keepAbove(std::uintptr_t nativeWindow) override;
+    void keepUnder(std::uintptr_t nativeWindow) override;
     int eventDescriptor() const override;
     bool stackingChanged() override;
     bool restack() override;
@@ -26,6 +27,7 @@ private:
 
     std::unique_ptr<Connection> x_;
     std::uint32_t kept_ = 0;
+    std::uint32_t under_ = 0;
 };
 
 }  // namespace mossle

@@ -136,6 +136,7 @@ Status HostApplication::setup() {
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
     panel->winId();  // the native window exists from the start, hidden
+    keeper_->keepUnder(panel->winId());  // the pet kept on top never covers its own menu
     // Off the task list and focused on every showing, not only the first.
     applyOnEveryShowing(*panel, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = true});
     services_->setPanelWindow(panel);

@@ -37,6 +37,23 @@ TEST(StackingPolicy, RestacksRightAboveTheHighestOrdinaryWindow) {
     for (const auto& c : cases) EXPECT_EQ(restackAbove(c.stack), c.above) << c.what;
 }
 
+TEST(StackingPolicy, NeverCoversItsOwnMenuPanel) {
+    constexpr StackKind C = StackKind::Covering;
+    struct Case {
+        const char* what;
+        std::vector<StackEntry> stack;
+        std::optional<Restack> place;
+    } cases[] = {
+        {"the pet above its shown panel goes right below it", stack({O, C, P}), Restack{2, false}},
+        {"the panel over the pet, the pet right above the ordinary window", stack({O, P, C}), std::nullopt},
+        {"an ordinary window raised between: the pet rises to it, under the panel", stack({P, O, C}), Restack{2, true}},
+        {"an ordinary window above the panel: the pet stays under the panel", stack({P, C, O}), std::nullopt},
+        {"no panel shown: as before", stack({O, P, O}), Restack{3, true}},
+        {"no ordinary window, the pet above the panel", stack({B, C, P}), Restack{2, false}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(placeKept(c.stack), c.place) << c.what;
+}
+
 TEST(StackingPolicy, RaiseBudgetAllowsABurstThenABoundedRate) {
     RaiseBudget budget(4, 0.5);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(budget.take(10.0)) << i;
