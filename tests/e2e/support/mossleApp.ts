@@ -41,11 +41,11 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string } = {}): Promise<MossleApp> {
+export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string; binary?: string } = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
-  const child = spawn(BINARY, [], {
+  const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
       DISPLAY: desktop.display,
