@@ -7,6 +7,7 @@
 
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
+#include "DesktopWatch.h"
 #include "HostChannel.h"
 #include "QtHostServices.h"
 #include "TrayMenu.h"
@@ -90,6 +91,7 @@ Status HostApplication::setup() {
         return true;  // never destroyed: a close request only hides it
     });
 
+    DesktopWatch::start(*services_, state_, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
     return okStatus();
 }

@@ -53,7 +53,7 @@ Status QtHostServices::resizePet(double width, double height) {
 
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
-    pet_->show();
+    if (!showPetGate_ || showPetGate_()) pet_->show();
     return okStatus();
 }
 

@@ -16,6 +16,8 @@ public:
     void setPetWindow(WebWindow* pet) { pet_ = pet; }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+    // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
+    void setShowPetGate(std::function<bool()> gate) { showPetGate_ = std::move(gate); }
 
     bool hasPetWindow() override { return !pet_.isNull(); }
     Result<WindowGeometry> petGeometry() override;
@@ -52,6 +54,7 @@ private:
     QPointer<WebWindow> pet_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;
+    std::function<bool()> showPetGate_;
 };
 
 }  // namespace mossle

@@ -10,7 +10,8 @@
  * For each build, on a desktop of its own, all builds at the same time (so both see the same machine load):
  *   - start-up: from starting the process to the pet window being mapped;
  *   - at rest: CPU per process and in all over the rest phase, which includes the pet's spontaneous walks
- *     (counted), and the tree's memory (PSS) at its end;
+ *     (the same for every build: the first after 20 s, then every 52.5 s and more), and the tree's memory
+ *     (PSS) at its end;
  *   - still and not drawing: spontaneous walks off, the pointer still, every GL draw call of the pet page
  *     made a no-op: what the rest costs besides drawing;
  *   - drag latency: from an xdotool move to the pet window's move on the X server, while carried;
@@ -43,9 +44,14 @@ interface RestFigures {
   snapshotMs: number[];
 }
 
-/** Counts the controller's spontaneous and requested walks from now on. */
-const COUNT_WALKS = `(() => {
+/**
+ * Counts the controller's walks from now on, and makes them the same for every build: the first in 20 s, then
+ * the controller's own pauses and walks with its random numbers fixed at 0.25 (pauses of 52.5 s).
+ */
+const SAME_WALKS = `(() => {
   const world = window.desktopWorld;
+  world.random = () => 0.25;
+  world.nextWalk = world.clock + 20;
   const start = world.startWalk.bind(world);
   window.__walks = 0;
   world.startWalk = (...args) => { const started = start(...args); if (started) window.__walks++; return started; };
@@ -101,7 +107,7 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
     await sleep(3000);
 
     const meter = new TreeMeter(app.process.pid!);
-    await app.pet.evaluate(COUNT_WALKS);
+    await app.pet.evaluate(SAME_WALKS);
     meter.start();
     await sleep(options.seconds * 1000);
     const rest = meter.finish();
@@ -153,7 +159,7 @@ function printTable(runs: RestFigures[]): void {
   ];
   const roles = [...new Set(runs.flatMap((r) => [...byRole(r.rest.processes).keys()]))];
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get(role)?.cpu ?? 0), 1]);
-  rows.push(['at rest: spontaneous walks', (r) => r.walks, 0]);
+  rows.push(['at rest: walks', (r) => r.walks, 0]);
   rows.push(['at rest: PSS of the tree, MiB', (r) => r.rest.pss, 1]);
   for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);
   rows.push(['still, not drawing: CPU of the tree, %', (r) => 100 * r.still.cpu, 2]);
