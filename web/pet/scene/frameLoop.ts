@@ -1,5 +1,5 @@
 import { isResting } from './framePacing';
-import { FrameClock } from './frameClock';
+import { FrameClock, frameSteps } from './frameClock';
 import type { RunningScene } from './runningScene';
 
 /** Every 200 ms at most: the silhouette, sent to the host only when it changed. */
@@ -34,25 +34,35 @@ function atRest(scene: RunningScene, now: number): boolean {
   });
 }
 
-/** One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing. */
+/** Head look, actions and pose, eyes and hair, advanced by one step. */
+function advance(scene: RunningScene, doc: Document, now: number, delta: number, rawDelta: number): void {
+  const { director } = scene;
+  scene.headLook.update(delta, now, director.mode);
+  scene.composer?.frame(delta, rawDelta);
+  scene.eyes?.update(doc.hidden ? 0 : rawDelta);
+  const character = scene.character;
+  if (character?.hair) {
+    character.model.updateMatrixWorld(true);
+    character.hair.update(director.paused ? 0 : delta, director.time);
+  }
+}
+
+/**
+ * One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing.
+ * At rest only some frames are drawn (`FramePacer`), and the frames in between skip the pose as well: the
+ * next drawn frame advances everything by the whole time that passed, so every clock keeps real time.
+ */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
-  const { director, stage } = scene;
+  const { stage } = scene;
   const clock = new FrameClock(performance.now());
   const frame = (now: number): void => {
     win.requestAnimationFrame(frame);
-    const { rawDelta, delta } = clock.tick(now);
-    scene.headLook.update(delta, now, director.mode);
-    scene.composer?.frame(delta, rawDelta);
-    scene.eyes?.update(doc.hidden ? 0 : rawDelta);
-    const character = scene.character;
-    if (character?.hair) {
-      character.model.updateMatrixWorld(true);
-      character.hair.update(director.paused ? 0 : delta, director.time);
-    }
+    const draw = scene.pacer.shouldDraw(now, atRest(scene, now));
+    if (draw) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
     sampleProjection(scene, now);
-    if (scene.desktop && character) scene.pointer?.hoverCheck(now);
+    if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
     stage.controls?.update();
-    if (scene.pacer.shouldDraw(now, atRest(scene, now))) stage.renderer.render(stage.scene, stage.camera);
+    if (draw) stage.renderer.render(stage.scene, stage.camera);
   };
   win.requestAnimationFrame(frame);
 }
