@@ -2,9 +2,9 @@ import { chromium, type Browser } from 'playwright-core';
 
 /**
  * Debian's Chromium, headless, with WebGL through SwiftShader (no GPU here) and without the background
- * traffic this machine's closed network would refuse.
+ * traffic this machine's closed network would refuse. `extraArgs` add switches for one caller (a fake camera).
  */
-export function launchHeadlessChromium(): Promise<Browser> {
+export function launchHeadlessChromium(extraArgs: readonly string[] = []): Promise<Browser> {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -17,6 +17,7 @@ export function launchHeadlessChromium(): Promise<Browser> {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      ...extraArgs,
     ],
   });
 }

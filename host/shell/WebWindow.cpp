@@ -11,6 +11,7 @@
 
 #include "AppConfig.h"
 #include "HostChannel.h"
+#include "PagePermissions.h"
 
 namespace mossle {
 
@@ -40,6 +41,8 @@ WebWindow::WebWindow(const QString& label, const QString& document, QWebEnginePr
     : label_(label), channel_(channel) {
     auto* page = new AppPage(profile, this);
     page->setBackgroundColor(Qt::transparent);
+    // The page goes with the window, and with it any camera stream it holds.
+    answerPermissionRequests(page, label);
 
     // The channel's client library must exist before any page script runs; injected scripts are not
     // subject to the documents' script policy.

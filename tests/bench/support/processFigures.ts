@@ -1,20 +1,9 @@
 /**
  * CPU time and memory of a process and its descendants (the host and its web engine helpers), read from /proc.
  */
-import { execSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 
-const TICKS_PER_SECOND = Number(execSync('getconf CLK_TCK').toString().trim());
-
-/** The process and all its descendants, parents first. */
-export function processTree(root: number): number[] {
-  const pids = [root];
-  for (let i = 0; i < pids.length; i++) {
-    const children = execSync(`pgrep -P ${pids[i]} || true`).toString().split('\n').filter(Boolean).map(Number);
-    pids.push(...children);
-  }
-  return pids;
-}
+import { processTree, TICKS_PER_SECOND } from '../processCpu';
 
 function readOr(path: string): string {
   try {

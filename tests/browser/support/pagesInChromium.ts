@@ -16,7 +16,7 @@ export interface PagesInChromium {
  * For a browser test file: builds the documents once, serves them on 127.0.0.1 and starts headless
  * Chromium before the file's tests, and takes it all down after them.
  */
-export function usePagesInChromium(): PagesInChromium {
+export function usePagesInChromium(options: { chromiumArgs?: readonly string[] } = {}): PagesInChromium {
   let browser: Browser | undefined;
   let server: Awaited<ReturnType<typeof serveFolder>> | undefined;
   let built: string | undefined;
@@ -24,7 +24,7 @@ export function usePagesInChromium(): PagesInChromium {
   beforeAll(async () => {
     built = await buildPages();
     server = await serveFolder(built);
-    browser = await launchHeadlessChromium();
+    browser = await launchHeadlessChromium(options.chromiumArgs);
   });
 
   afterAll(async () => {

@@ -41,10 +41,23 @@ export interface MossleApp {
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?: string; binary?: string } = {}): Promise<MossleApp> {
+export interface LaunchOptions {
+  /** A data directory to reuse (a restart); a fresh temporary one otherwise. */
+  dataDir?: string;
+  /**
+   * Extra flags for the web engine (Chromium switches), for this launch only: for instance its fake capture
+   * device. They go in through the engine's flags variable, before the host's own.
+   */
+  engineFlags?: string[];
+  /** Another build of the application (a benchmark comparing two builds); build/mossle by default. */
+  binary?: string;
+}
+
+export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
+  const engineFlags = [process.env.QTWEBENGINE_CHROMIUM_FLAGS ?? '', ...(options.engineFlags ?? [])].join(' ').trim();
   const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
@@ -52,6 +65,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: { dataDir?:
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
+      ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

@@ -27,6 +27,11 @@ export interface CameraCommand {
   mirror: boolean;
 }
 
+/**
+ * The cursor for the head look's mouse follow. While the follow mode is "mouse" the desktop side must send one
+ * at least every second, whether the cursor moved or not: the scene drops a cursor record older than 1,000 ms
+ * and the head returns to the centre.
+ */
 export interface LookPointer {
   x: number;
   y: number;

@@ -29,7 +29,7 @@ function atRest(scene: RunningScene, now: number): boolean {
     dragging: drag.dragging,
     gestureActive: drag.gestureActive,
     liftWeight: scene.lift.weight,
-    following: Math.abs(headLook.yaw) + Math.abs(headLook.pitch) > 1e-4,
+    headTurning: headLook.turning,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
   });
 }

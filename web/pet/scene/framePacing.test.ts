@@ -9,7 +9,7 @@ const resting: RestSignals = {
   dragging: false,
   gestureActive: false,
   liftWeight: 0,
-  following: false,
+  headTurning: false,
   secondsSinceWindowMoved: 10,
 };
 
@@ -24,7 +24,7 @@ describe('isResting', () => {
     ['carried', { dragging: true }, false],
     ['pressed, not yet lifted', { gestureActive: true }, false],
     ['legs still swinging after a lift', { liftWeight: 0.2 }, false],
-    ['head following the pointer', { following: true }, false],
+    ['head turning towards the pointer', { headTurning: true }, false],
     ['hair still settling after the window moved', { secondsSinceWindowMoved: 0.5 }, false],
   ])('%s', (_name, change, expected) => {
     expect(isResting({ ...resting, ...change })).toBe(expected);

@@ -1,4 +1,5 @@
 /** Entry of the pet scene, loaded by the page's boot script once the model (and the bridge) are published. */
+import { createHeadLook } from '../attention/createHeadLook';
 import { CharacterProjection } from './characterProjection';
 import { canvasCoverageSurface } from './coverageSurface';
 import { startPetScene, type PetSceneWindow } from './petScene';
@@ -6,6 +7,7 @@ import { createPointerInteraction } from './pointerInteraction';
 import { sceneExtensions } from './sceneExtensions';
 
 sceneExtensions.createPointerInteraction ??= createPointerInteraction;
+sceneExtensions.createHeadLook ??= createHeadLook;
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
 

@@ -35,7 +35,7 @@ export interface PetSceneOptions {
   extensions: SceneExtensions;
 }
 
-const resting: HeadLook = { yaw: 0, pitch: 0, update: () => {} };
+const resting: HeadLook = { yaw: 0, pitch: 0, turning: false, update: () => {} };
 
 /**
  * The pet scene: renderer, camera and lights, the model and its set-up, and one animation-frame loop that

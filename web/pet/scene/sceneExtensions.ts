@@ -2,7 +2,7 @@
  * The scene's extension points: pointer handling, head look, eyes, garments and the character projection plug
  * in here. Each is optional; without it the scene runs with the character at rest in that respect.
  */
-import type { Camera, Mesh, Object3D, OrthographicCamera, Vector2, Vector3 } from 'three';
+import type { Camera, Mesh, Object3D, OrthographicCamera, Quaternion, Vector2, Vector3 } from 'three';
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { SceneBridge } from '../bridge/sceneBridge';
 import type { ProjectionMask } from '../desktop/projectionMask';
@@ -34,12 +34,16 @@ export interface SceneContext {
   resumeAnimation(): void;
   /** `bits` of the silhouette last sent to the host (desktop mode), or null. */
   silhouette(): string | null;
+  /** The head bone's rotation just before the look was applied in the last pose, or null before the model. */
+  headBeforeLook(): Quaternion | null;
 }
 
 /** Head look and follow modes: yaw and pitch in degrees, advanced every frame before the pose. */
 export interface HeadLook extends HeadLookAngles {
   /** `delta` the clamped frame time, `now` the frame's time stamp in ms, `mode` the current action. */
   update(delta: number, now: number, mode: string): void;
+  /** True while the head moves towards a target it has not reached: every frame is then drawn. */
+  readonly turning: boolean;
   snapshot?(): unknown;
 }
 

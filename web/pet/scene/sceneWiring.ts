@@ -29,6 +29,7 @@ export function sceneContext(scene: RunningScene): SceneContext {
       lab.showPause(false);
     },
     silhouette: () => scene.lastProjectionBits,
+    headBeforeLook: () => scene.composer?.headBeforeLook ?? null,
   };
 }
 
