@@ -1,5 +1,6 @@
 import { isResting } from './framePacing';
 import { FrameClock, frameSteps } from './frameClock';
+import { FrameScheduler } from './frameScheduler';
 import type { RunningScene } from './runningScene';
 
 /** Every 200 ms at most: the silhouette, sent to the host only when it changed. */
@@ -47,22 +48,63 @@ function advance(scene: RunningScene, doc: Document, now: number, delta: number,
   }
 }
 
+/** Bridge events and pointer input that may end the rest: the sleeping frame loop wakes for them. */
+function wakeOnInput(scene: RunningScene, win: Window, wake: () => void): void {
+  const { bridge } = scene;
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'wheel', 'keydown']) win.addEventListener(type, wake, true);
+  if (!bridge) return;
+  for (const subscribe of [
+    bridge.onAction,
+    bridge.onLocomotion,
+    bridge.onPause,
+    bridge.onViewport,
+    bridge.onCamera,
+    bridge.onLookPointer,
+    bridge.onDragPointer,
+    bridge.onDragLift,
+    bridge.onDragDirection,
+    bridge.onDragEnd,
+  ]) {
+    subscribe(wake);
+  }
+  let last: { x: number; y: number } | null = null;
+  bridge.onMotion((record) => {
+    if (last && (record.x !== last.x || record.y !== last.y)) wake();
+    last = record;
+  });
+}
+
 /**
  * One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing.
- * At rest only some frames are drawn (`FramePacer`), and the frames in between skip the pose as well: the
- * next drawn frame advances everything by the whole time that passed, so every clock keeps real time.
+ * At rest only some frames are drawn (`FramePacer`), the page sleeps in between (`FrameScheduler`), and the
+ * pose is updated only for the frames drawn: each advances everything by the whole time that passed, so every
+ * clock keeps real time.
  */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
   const { stage } = scene;
   const clock = new FrameClock(performance.now());
   const frame = (now: number): void => {
-    win.requestAnimationFrame(frame);
-    const draw = scene.pacer.shouldDraw(now, atRest(scene, now));
-    if (draw) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
-    sampleProjection(scene, now);
-    if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
-    stage.controls?.update();
-    if (draw) stage.renderer.render(stage.scene, stage.camera);
+    try {
+      const resting = atRest(scene, now);
+      const draw = scene.pacer.shouldDraw(now, resting);
+      if (draw) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
+      sampleProjection(scene, now);
+      if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
+      stage.controls?.update();
+      if (draw) scene.drawing.draw(scene.character, !resting);
+    } finally {
+      // Asked after the frame (a frame that ended the rest is followed at once), and even when it failed.
+      scheduler.next(atRest(scene, now) ? scene.pacer.untilRestFrame(now) : null);
+    }
   };
-  win.requestAnimationFrame(frame);
+  const scheduler = new FrameScheduler(
+    {
+      requestAnimationFrame: (callback) => win.requestAnimationFrame(callback),
+      setTimeout: (callback, ms) => win.setTimeout(callback, ms),
+      clearTimeout: (id) => win.clearTimeout(id),
+    },
+    frame,
+  );
+  wakeOnInput(scene, win, () => scheduler.wake());
+  scheduler.next(null);
 }
