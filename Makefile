@@ -1,8 +1,10 @@
-# make run   — set up (Debian and npm packages), build and start the pet
-# make test  — set up, build and run every test suite
+# make run     — set up (Debian and npm packages), build and start the pet
+# make test    — set up, build and run every test suite
+# make install — build and install for this user (PREFIX, default ~/.local)
 JOBS ?= $(shell nproc)
+PREFIX ?= $(HOME)/.local
 
-.PHONY: setup build run test clean
+.PHONY: setup build run test install clean
 
 setup:
 	./scripts/setup.sh
@@ -16,6 +18,9 @@ run: build
 
 test: build
 	./scripts/test.sh
+
+install: build
+	cmake --install build --prefix "$(PREFIX)"
 
 clean:
 	rm -rf build dist

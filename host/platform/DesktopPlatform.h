@@ -27,7 +27,8 @@ public:
     // Lets mouse input pass through (or not) the frame a window manager put around a top-level window.
     // The window's own input region is Qt's business; a frame left as it is would still catch the clicks.
     virtual void setFramePassesInput(std::uintptr_t nativeWindow, bool passes) = 0;
-    // Keeps a top-level window out of task bars and pagers.
+    // Keeps a top-level window out of task bars and pagers: on an unmapped window by its own properties
+    // (in place when this returns), on a mapped one by asking the window manager.
     virtual void keepOffTaskbar(std::uintptr_t nativeWindow) = 0;
     // Switches the process to a background "accessory" role (no dock icon, no menu bar) where one exists.
     virtual void useAccessoryActivationPolicy() = 0;

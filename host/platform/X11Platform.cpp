@@ -234,20 +234,23 @@ void X11Platform::keepOffTaskbar(std::uintptr_t nativeWindow) {
             if (!contains(states, wanted)) states.push_back(wanted);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x_->wmState, XCB_ATOM_ATOM, 32,
                             static_cast<std::uint32_t>(states.size()), states.data());
-    } else {
-        // Once mapped, the window manager owns it: ask it.
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.window = w;
-        event.type = x_->wmState;
-        event.format = 32;
-        event.data.data32[0] = 1;  // add
-        event.data.data32[1] = x_->stateSkipTaskbar;
-        event.data.data32[2] = x_->stateSkipPager;
-        event.data.data32[3] = 1;  // from an application
-        xcb_send_event(c, 0, x_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        // Qt maps the window over its own connection right after this: wait until the server has the
+        // property, so that neither Qt's own merge of the states nor the window manager misses it.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return;
     }
+    // Once mapped, the window manager owns it: ask it.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.window = w;
+    event.type = x_->wmState;
+    event.format = 32;
+    event.data.data32[0] = 1;  // add
+    event.data.data32[1] = x_->stateSkipTaskbar;
+    event.data.data32[2] = x_->stateSkipPager;
+    event.data.data32[3] = 1;  // from an application
+    xcb_send_event(c, 0, x_->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
     xcb_flush(c);
 }
 

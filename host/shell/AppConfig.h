@@ -3,14 +3,15 @@
 namespace mossle::config {
 
 inline constexpr const char* kProductName = "Mossle";
-inline constexpr const char* kVersion = "0.1.1";
+// Set per build by CMake (MOSSLE_VERSION), in the generated BuildConfig.cpp.
+extern const char* const kVersion;
 inline constexpr const char* kIdentifier = "com.mossle.desktop-pet";
 
 // Pages are served from the asset table under this scheme and host: mossle://app/pet.html.
 inline constexpr const char* kAssetScheme = "mossle";
 inline constexpr const char* kAssetHost = "app";
 
-inline constexpr const char* kPetTitle = "Mossle 0.1.1";
+extern const char* const kPetTitle;  // "Mossle " + version
 inline constexpr int kPetInitialWidth = 320;
 inline constexpr int kPetInitialHeight = 391;
 

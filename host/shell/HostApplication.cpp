@@ -10,24 +10,18 @@
 #include "DesktopWatch.h"
 #include "HostChannel.h"
 #include "QtHostServices.h"
+#include "ShowingStates.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
+#include "core/Envelope.h"
 #include "core/PanelOpener.h"
+#include "update/UpdateServices.h"
 
 namespace mossle {
 
 namespace {
 
-QString envelope(const Result<Json>& result) {
-    Json answer = Json::object();
-    answer["ok"] = result.ok();
-    if (result.ok())
-        answer["value"] = *result;
-    else
-        answer["error"] = result.error();
-    // Replace rather than throw on text that is not UTF-8 (it can only come from a system error text).
-    return QString::fromStdString(answer.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
+QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
 Result<Json> parseJson(const QString& text, const std::string& what) {
     Json value = Json::parse(text.toStdString(), nullptr, false);
@@ -84,8 +78,11 @@ Status HostApplication::setup() {
     panel->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
     panel->setAttribute(Qt::WA_TranslucentBackground);
     panel->setFixedSize(config::kPanelInitialWidth, config::kPanelInitialHeight);
-    platform_->keepOffTaskbar(panel->winId());
+    panel->winId();  // the native window exists from the start, hidden
+    // Off the task list and focused on every showing, not only the first.
+    applyOnEveryShowing(*panel, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = true});
     services_->setPanelWindow(panel);
+    attachUpdateServices(*panel, [this] { services_->quit(); });
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);
         return true;  // never destroyed: a close request only hides it

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "AppConfig.h"
@@ -12,6 +14,8 @@
 #include "HostApplication.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
+#include "update/InstallTree.h"
+#include "update/ProcessRestart.h"
 
 namespace {
 
@@ -37,9 +41,29 @@ QString dataDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Mossle";
 }
 
+bool hasArgument(int argc, char** argv, const char* wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == wanted) return true;
+    return false;
+}
+
+// The start-up mark: a version on trial after an update has come up, so the launcher keeps it.
+void markStarted() {
+    const auto tree = mossle::InstallTree::ofProgram(QCoreApplication::applicationFilePath().toStdString());
+    if (tree) tree->confirmStarted(mossle::config::kVersion);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The asset table lives in a static library; this keeps it linked in.
+    Q_INIT_RESOURCE(web_assets);
+    if (hasArgument(argc, argv, "--autostart")) {
+        // The installed bin/mossle (the launcher) handles this; a program run from its build folder cannot.
+        reportStartFailure("自启动只适用于安装后的 Mossle：请先安装（make install），再运行 bin/mossle --autostart on|off");
+        return 1;
+    }
+
     // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     auto platform = mossle::X11Platform::open();
@@ -55,18 +79,22 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationDomain("mossle.com");
     mossle::AssetSchemeHandler::registerScheme();
 
-    QApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
-
     const QString dataDir = dataDirectory();
     if (!QDir().mkpath(dataDir)) {
         reportStartFailure("cannot create the data directory " + dataDir.toStdString());
         return 1;
     }
     // One pet per data directory: a second start leaves quietly (a stale lock of a dead process is taken over).
+    // The lock is made before the application object so that it is released only after the web engine
+    // (and its DevTools port, in tests) has shut down with it.
     QLockFile instanceLock(QDir(dataDir).filePath("mossle.lock"));
     instanceLock.setStaleLockTime(0);
-    if (!instanceLock.tryLock(0)) return 0;
+    // After an update the old program may still be ending: wait for it (see update/ProcessRestart.h).
+    const int lockWaitMs = hasArgument(argc, argv, mossle::kAfterUpdateArgument) ? mossle::kRestartLockWaitMs : 0;
+    if (!instanceLock.tryLock(lockWaitMs)) return 0;
+
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
     mossle::HostApplication host(dataDir, std::move(platform).value());
@@ -74,5 +102,6 @@ int main(int argc, char** argv) {
         reportStartFailure(started.error());
         return 1;
     }
+    QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }

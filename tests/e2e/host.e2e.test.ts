@@ -205,7 +205,7 @@ describe('menu panel', () => {
       return i.x === SCREEN.width - 360 && i.y === SCREEN.height - PANEL_HEIGHT - 390 && i.height === 390 ? i : undefined;
     }, 'panel kept inside the work area');
     expect(await ok('panel_page')).toBe('updates');
-    expect(await app.panel.evaluate('document.querySelector("#panel-page-name").textContent')).toBe('updates');
+    expect(await app.panel.evaluate('document.body.className')).toBe('update-page');
 
     await ok('hide_panel');
     await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'hidden');

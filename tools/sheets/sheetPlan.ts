@@ -25,7 +25,7 @@ export interface Sheet {
   readonly cellHeight: number;
   /** Colour every mesh differently instead of the scene's plain material. */
   readonly debugColours?: boolean;
-  /** Draw a stand-in face where the eye projector puts it. */
+  /** Draw the projected face on the head. */
   readonly face?: boolean;
   readonly background?: string;
   readonly cells: readonly SheetCell[];
@@ -121,7 +121,7 @@ export const SHEETS: readonly Sheet[] = [
   },
   {
     name: 'views-face',
-    title: 'idle with a stand-in face in the eye projector box',
+    title: 'idle with the projected face',
     columns: 4,
     cellWidth: 360,
     cellHeight: 460,

@@ -1,22 +1,51 @@
 /**
- * The menu panel's page. For now it only shows which page the host asked for and hides on Escape;
- * the menu and the update page come with their own work.
+ * The panel document: the menu and the update page in one window. Inside the application it shows the page
+ * the host asks for and keeps the menu's marks in step with the pet; in a browser it shows the menu alone.
  */
-import { getHost } from '../shared/host';
+import { getHost, hostConnected } from '../shared/host';
+import { getPlatformServices } from '../shared/platformServices';
+import { PanelMenu } from './menu/panelMenu';
+import { PanelHost, toPanelPage } from './panelHost';
+import { PanelNavigation } from './panelNavigation';
+import { startUpdatePage, type UpdatePage } from './update/startUpdatePage';
 
-const host = getHost();
-const pageName = document.querySelector<HTMLElement>('#panel-page-name')!;
-const version = document.querySelector<HTMLElement>('#panel-version')!;
+async function start(): Promise<void> {
+  const shellHost = getHost();
+  const host = new PanelHost(shellHost);
+  // The channel brings the application's version with it (shown by the update page).
+  await hostConnected(shellHost);
 
-function showPage(page: unknown): void {
-  if (page === 'menu' || page === 'updates') pageName.textContent = page;
-}
-
-if (host.present) {
-  host.listen('panel-page', showPage);
-  host.invoke<string>('panel_page').then(showPage, (error) => console.error('[panel]', error));
-  window.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') host.invoke('hide_panel').catch(() => undefined);
+  let updates: UpdatePage | null = null;
+  const navigation = new PanelNavigation({ host, startUpdateCheck: () => updates?.startCheck() });
+  updates = startUpdatePage({
+    host: shellHost,
+    services: await getPlatformServices(shellHost),
+    main: document.querySelector<HTMLElement>('#updates')!,
+    goToMenu: () => void navigation.goToPage('menu'),
+    hidePanel: () => void navigation.hidePanel(),
   });
+  const menu = new PanelMenu({ host, navigation });
+  window.addEventListener('resize', () => navigation.fitMenu());
+  // Escape hides the panel from either page, whatever has the focus inside it.
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') void navigation.hidePanel();
+  });
+
+  if (!host.inShell) {
+    navigation.showPage('menu');
+    return;
+  }
+
+  const askForStatus = () => host.petCommand({ type: 'status' }).catch((error) => console.error('[panel] status:', error));
+  const show = (page: unknown) => {
+    const shown = toPanelPage(page);
+    navigation.showPage(shown);
+    if (shown === 'updates') updates?.startCheck();
+    void askForStatus();
+  };
+  host.listen('pet-status', (status) => menu.showStatus(status));
+  host.listen('panel-page', show);
+  show(await host.panelPage().catch((error) => (console.error('[panel] panel_page:', error), 'menu')));
 }
-version.textContent = host.version;
+
+void start();

@@ -72,11 +72,16 @@ class ChannelHost implements Host {
   version = APP_VERSION;
   private readonly handlers = new Map<string, Set<EventHandler>>();
   private readonly object: Promise<ChannelHostObject>;
+  /** Every object the host published on this window's channel (the panel also gets "services"). */
+  readonly objects: Promise<Record<string, unknown>>;
 
   constructor(win: ChannelWindow) {
+    let publish: (objects: Record<string, unknown>) => void;
+    this.objects = new Promise((resolve) => (publish = resolve));
     this.object = new Promise((resolve) => {
       const Channel = win.QWebChannel!;
       new Channel(win.qt!.webChannelTransport, (channel) => {
+        publish(channel.objects);
         const hostObject = channel.objects.host as ChannelHostObject;
         if (typeof hostObject.version === 'string') this.version = hostObject.version;
         hostObject.hostEvent.connect((name, payloadJson) => this.dispatch(name, payloadJson));
@@ -137,6 +142,12 @@ export function getHost(): Host {
   // Read-out handle for tests driving the page over the DevTools protocol; calling it is the only effect.
   if (inside) win.mossleHost = instance;
   return instance;
+}
+
+/** Another object the host published on this window's channel, if there is one (never outside the host). */
+export async function channelObject<T>(host: Host, name: string): Promise<T | undefined> {
+  if (!(host instanceof ChannelHost)) return undefined;
+  return (await host.objects)[name] as T | undefined;
 }
 
 /** Waits until the host channel is connected (no-op outside the host). */

@@ -49,8 +49,11 @@ export interface LaunchOptions {
    * device. They go in through the engine's flags variable, before the host's own.
    */
   engineFlags?: string[];
-  /** Another build of the application (a benchmark comparing two builds); build/mossle by default. */
+  /** Another program to start (an installed bin/mossle, another build a benchmark compares); build/mossle by default. */
   binary?: string;
+  petTitle?: string;
+  /** Adds to the application's environment (for instance QT_SCALE_FACTOR). */
+  env?: NodeJS.ProcessEnv;
 }
 
 export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
@@ -66,6 +69,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
       XDG_RUNTIME_DIR: dataDir,
       ...(engineFlags ? { QTWEBENGINE_CHROMIUM_FLAGS: engineFlags } : {}),
+      ...options.env,
     },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -93,7 +97,8 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
         `host channel in ${page.target.url}`,
       );
     }
-    petWindow = await waitFor(async () => (await desktop.x11.findWindows(PET_TITLE))[0], 'pet X window');
+    const petTitle = options.petTitle ?? PET_TITLE;
+    petWindow = await waitFor(async () => (await desktop.x11.findWindows(petTitle))[0], 'pet X window');
     panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
   } catch (error) {
     // Nothing is left running when the application could not be brought up.

@@ -34,6 +34,13 @@ export interface SceneState {
   characterProjection: { samples: number; points: number; sampledVertices: number; costMs: number; peakCostMs: number; bits: string | null };
 }
 
+/** What a press picks: the eye hit, whether the head was hit, and the mesh. */
+export interface FacePick {
+  side: 'left' | 'right' | null;
+  head: boolean;
+  mesh: string;
+}
+
 export interface ScreenPoint {
   x: number;
   y: number;
@@ -104,6 +111,20 @@ export class PetProbe {
     if (!local) throw new Error('no point on the character found');
     const window = await this.window();
     return { x: Math.round(window.x + local.x), y: Math.round(window.y + local.y) };
+  }
+
+  /**
+   * The screen point of an art point of the face (eye art units, 446 × 207) on the posed head, with what a
+   * press there would pick.
+   */
+  async facePoint(x: number, y: number): Promise<ScreenPoint & { pick: FacePick | null }> {
+    const local = await this.app.pet.evaluate<{ x: number; y: number; pick: FacePick | null } | null>(`(() => {
+      const at = window.petDebug.eyeScreenPoint(${x}, ${y});
+      return at && { x: at.clientX, y: at.clientY, pick: window.petDebug.pickCharacter(at) };
+    })()`);
+    if (!local) throw new Error(`art point ${x}, ${y} is not on the face`);
+    const window = await this.window();
+    return { x: Math.round(window.x + local.x), y: Math.round(window.y + local.y), pick: local.pick };
   }
 
   /** A screen point over the pet window whose cell and all cells within three of it are clear. */

@@ -46,8 +46,8 @@ async function stopAll(processes: ChildProcess[]): Promise<void> {
 }
 
 /** Starts Xvfb on a display number it picks itself (no race with other servers starting or ending). */
-async function startXvfb(processes: ChildProcess[]): Promise<string> {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${SCREEN.width}x${SCREEN.height}x24`, '-nolisten', 'tcp', '+extension', 'GLX'], {
+async function startXvfb(processes: ChildProcess[], screen: ScreenSize): Promise<string> {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`, '-nolisten', 'tcp', '+extension', 'GLX'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
   processes.push(xvfb);
@@ -62,10 +62,17 @@ async function startXvfb(processes: ChildProcess[]): Promise<string> {
   return `:${number}`;
 }
 
-export async function startVirtualDesktop(options: { compositor?: boolean } = {}): Promise<VirtualDesktop> {
+export interface ScreenSize {
+  width: number;
+  height: number;
+}
+
+/** `screen` defaults to SCREEN, the size the tests' expectations are written for. */
+export async function startVirtualDesktop(options: { compositor?: boolean; screen?: ScreenSize } = {}): Promise<VirtualDesktop> {
+  const screen = options.screen ?? SCREEN;
   const processes: ChildProcess[] = [];
   try {
-    const display = await startXvfb(processes);
+    const display = await startXvfb(processes, screen);
     const start = (command: string, args: string[]) => {
       const child = spawn(command, args, { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
       processes.push(child);
@@ -82,7 +89,7 @@ export async function startVirtualDesktop(options: { compositor?: boolean } = {}
     // The window manager publishes the reserved strip as a smaller work area.
     await waitFor(async () => {
       const area = (await x11.property('root', '_NET_WORKAREA'))?.split(',').map((v) => Number(v.trim()));
-      return area && area[3] === SCREEN.height - PANEL_HEIGHT ? true : undefined;
+      return area && area[3] === screen.height - PANEL_HEIGHT ? true : undefined;
     }, 'tint2 strut in the work area');
     if (options.compositor !== false) start('xcompmgr', []);
     await sleep(300);

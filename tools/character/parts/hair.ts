@@ -6,7 +6,7 @@ import { rigid } from '../skinWeights';
 import { anglesOf, HEAD_CENTER, headNormal, headPoint, headPointAtHeight } from './headShape';
 
 /**
- * "头发": a cap over the skull, spiky clumps that give the head its star outline from the front, a fringe
+ * "头发": a cap over the skull, spiky clumps that give the head its star outline from the front, bangs
  * over the forehead and a ponytail. All of it follows the head bone; the bangs and the ponytail are
  * placed where the hair springs expect them (fringe tips in front of the face below y 2.65, the tail
  * behind z −0.82 below y 1.9).
@@ -130,16 +130,25 @@ const SIDE_LOCKS: readonly Lock[] = [
 
 const CENTRE_LOCKS: readonly Lock[] = [{ theta: Math.PI, phi: 6 * DEG, tip: vec(0, 3.02, -0.98), width: 0.52, thickness: 0.2, ...SPIKE }];
 
-const FRINGE_LOCK = { thickness: 0.1, leave: 0.5, lift: 0.075, cone: 0, puff: 0.16 };
+// ── The bangs ──────────────────────────────────────────────────────────────────────────────────────────
+// Their shape decides how much of the face shows: the face is a decal on the head that the hair in front of it
+// hides. The locks over the eyes end above the brows, so brows and irises show below and between their tips;
+// the middle lock falls between the eyes, the outer ones beside the eyes' outer corners.
 
-/** Fringe locks flow forward from the crown and hang over the forehead, pointed at the tips. */
-const FRINGE: readonly Lock[] = [
-  { theta: 0, phi: 14 * DEG, tip: vec(0.03, 1.87, 0.8), width: 0.44, ...FRINGE_LOCK },
-  { theta: -22 * DEG, phi: 16 * DEG, tip: vec(0.36, 2.04, 0.76), width: 0.42, ...FRINGE_LOCK },
-  { theta: 22 * DEG, phi: 16 * DEG, tip: vec(-0.36, 2.05, 0.76), width: 0.42, ...FRINGE_LOCK },
-  { theta: -40 * DEG, phi: 22 * DEG, tip: vec(0.7, 1.86, 0.5), width: 0.36, ...FRINGE_LOCK },
-  { theta: 40 * DEG, phi: 22 * DEG, tip: vec(-0.7, 1.88, 0.5), width: 0.36, ...FRINGE_LOCK },
+const BANGS_LOCK = { thickness: 0.1, leave: 0.5, lift: 0.075, cone: 0, puff: 0.16 };
+
+/** Bangs locks flow forward from the crown and hang over the forehead, pointed at the tips. */
+const BANGS: readonly Lock[] = [
+  { theta: 0, phi: 14 * DEG, tip: vec(0.03, 1.87, 0.8), width: 0.44, ...BANGS_LOCK },
+  { theta: -22 * DEG, phi: 16 * DEG, tip: vec(0.36, 2.16, 0.74), width: 0.42, ...BANGS_LOCK },
+  { theta: 22 * DEG, phi: 16 * DEG, tip: vec(-0.36, 2.17, 0.74), width: 0.42, ...BANGS_LOCK },
+  { theta: -40 * DEG, phi: 22 * DEG, tip: vec(0.7, 1.86, 0.5), width: 0.36, ...BANGS_LOCK },
+  { theta: 40 * DEG, phi: 22 * DEG, tip: vec(-0.7, 1.88, 0.5), width: 0.36, ...BANGS_LOCK },
 ];
+
+function addBangs(builder: MeshBuilder): void {
+  for (const lock of BANGS) addLock(builder, lock);
+}
 
 const TAIL_PATH = [vec(0, 2.3, -0.7), vec(0, 2.24, -0.88), vec(0, 2.06, -1.06), vec(0, 1.8, -1.14), vec(0, 1.56, -1.12), vec(0, 1.36, -1.02)];
 const TAIL_RADII = [0.15, 0.11, 0.17, 0.17, 0.12, 0.02];
@@ -169,7 +178,8 @@ export function buildHair(): BuiltMesh {
     addLock(builder, lock);
     addLock(builder, mirror(lock));
   }
-  for (const lock of [...CENTRE_LOCKS, ...FRINGE]) addLock(builder, lock);
+  for (const lock of CENTRE_LOCKS) addLock(builder, lock);
+  addBangs(builder);
   addPonytail(builder);
   return builder.build();
 }

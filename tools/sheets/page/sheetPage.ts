@@ -1,7 +1,7 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { SHEETS, type SheetCell, type View } from '../sheetPlan';
-import { addFaceStandIn } from './faceStandIn';
+import { EyeProjector } from '../../../web/pet/face/eyeProjector';
 import { applyOverlay } from './sceneOverlays';
 
 declare global {
@@ -96,7 +96,8 @@ async function run(): Promise<void> {
     if (mesh.name === '头') head = mesh;
   });
   model.updateMatrixWorld(true);
-  if (sheet.face && head) addFaceStandIn(head);
+  // The pet's own face, projected as the scene does with the page's default configuration.
+  if (sheet.face && head) new EyeProjector({ model, headMesh: head });
   const box = new THREE.Box3().setFromObject(model);
   model.position.y = -box.min.y;
 

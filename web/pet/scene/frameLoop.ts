@@ -31,6 +31,8 @@ function atRest(scene: RunningScene, now: number): boolean {
     gestureActive: drag.gestureActive,
     liftWeight: scene.lift.weight,
     headTurning: headLook.turning,
+    // Read before the frame's update: the frame that ends a blink is drawn too, so the open eye shows at once.
+    blinking: scene.eyes?.blinking === true,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
   });
 }

@@ -10,6 +10,7 @@ const resting: RestSignals = {
   gestureActive: false,
   liftWeight: 0,
   headTurning: false,
+  blinking: false,
   secondsSinceWindowMoved: 10,
 };
 
@@ -25,6 +26,8 @@ describe('isResting', () => {
     ['pressed, not yet lifted', { gestureActive: true }, false],
     ['legs still swinging after a lift', { liftWeight: 0.2 }, false],
     ['head turning towards the pointer', { headTurning: true }, false],
+    ['a blink playing', { blinking: true }, false],
+    ['paused, a blink playing', { mode: 'dance', paused: true, blinking: true }, false],
     ['hair still settling after the window moved', { secondsSinceWindowMoved: 0.5 }, false],
   ])('%s', (_name, change, expected) => {
     expect(isResting({ ...resting, ...change })).toBe(expected);

@@ -1,9 +1,9 @@
 /**
  * How often the scene redraws its picture. While anything moves on screen (walking, falling, being carried,
- * an action playing, the head turning towards what it follows) every animation frame is drawn. At rest — breathing in
- * place in the pet window — the pose is updated and drawn at most `REST_FRAMES_PER_SECOND` times a second, and
- * the page sleeps in between: breathing changes the picture by a fraction of a pixel per frame, while drawing is
- * most of the pet's CPU cost (all of it on machines that render WebGL in software).
+ * an action playing, the head turning towards what it follows, a blink) every animation frame is drawn. At
+ * rest — breathing in place in the pet window — the pose is updated and drawn at most `REST_FRAMES_PER_SECOND`
+ * times a second, and the page sleeps in between: breathing changes the picture by a fraction of a pixel per
+ * frame, while drawing is most of the pet's CPU cost (all of it on machines that render WebGL in software).
  */
 export const REST_FRAMES_PER_SECOND = 10;
 
@@ -19,12 +19,14 @@ export interface RestSignals {
   liftWeight: number;
   /** The head is still turning towards its look target (a head that has arrived may rest, turned or not). */
   headTurning: boolean;
+  /** A blink is playing, or ended this frame. */
+  blinking: boolean;
   secondsSinceWindowMoved: number;
 }
 
 /** True when nothing but breathing moves the picture. */
 export function isResting(signals: RestSignals): boolean {
-  if (!signals.desktop || signals.dragging || signals.gestureActive || signals.headTurning) return false;
+  if (!signals.desktop || signals.dragging || signals.gestureActive || signals.headTurning || signals.blinking) return false;
   if (signals.liftWeight > 0.001 || signals.secondsSinceWindowMoved < SETTLE_SECONDS) return false;
   return signals.paused || signals.mode === 'breath';
 }

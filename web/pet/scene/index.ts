@@ -1,5 +1,6 @@
 /** Entry of the pet scene, loaded by the page's boot script once the model (and the bridge) are published. */
 import { createHeadLook } from '../attention/createHeadLook';
+import { EyeProjector } from '../face/eyeProjector';
 import { CharacterProjection } from './characterProjection';
 import { canvasCoverageSurface } from './coverageSurface';
 import { startPetScene, type PetSceneWindow } from './petScene';
@@ -8,6 +9,7 @@ import { sceneExtensions } from './sceneExtensions';
 
 sceneExtensions.createPointerInteraction ??= createPointerInteraction;
 sceneExtensions.createHeadLook ??= createHeadLook;
+sceneExtensions.createEyeProjector ??= (request) => new EyeProjector(request);
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
 

@@ -5,7 +5,7 @@ import type { LoadedModel } from './modelLoading';
 import { PoseComposer } from './poseComposer';
 import { DEFAULT_MODEL_WIDTH, walkBounds } from './previewWalker';
 import type { RunningScene } from './runningScene';
-import type { SceneExtensions } from './sceneExtensions';
+import type { EyeProjection, SceneExtensions } from './sceneExtensions';
 import type { PetSceneWindow } from './petScene';
 
 /** Where the character's grip point lies on screen, or null before the model exists. */
@@ -13,6 +13,11 @@ export function gripPointOnScreen(scene: RunningScene): ReturnType<typeof gripSc
   const { character, stage } = scene;
   if (!character) return null;
   return gripScreenPoint(character.model, character.gripBone, stage.camera, stage.renderer.domElement.getBoundingClientRect());
+}
+
+/** The eyes changed: the page's configuration follows them (an exported file starts from it). */
+function eyesChanged(win: Window & PetSceneWindow, eyes: EyeProjection): void {
+  if (eyes.config) win.EYE_CONFIG = structuredClone(eyes.config);
 }
 
 /** The end of the pose block: orbit controls, drag anchor, guide line, the lab's elapsed time. */
@@ -53,7 +58,7 @@ export function setUpModel(
     afterFeet: (model, meshList) => {
       if (!extensions.createEyeProjector) return;
       const head = meshList.find((mesh) => mesh.name === HEAD_MESH);
-      scene.eyes = extensions.createEyeProjector(model, head, win.EYE_CONFIG);
+      scene.eyes = extensions.createEyeProjector({ model, headMesh: head, config: win.EYE_CONFIG, onChange: (eyes) => eyesChanged(win, eyes) });
       win.eyeProjection = scene.eyes;
     },
   });

@@ -64,10 +64,22 @@ export interface EyeProjection {
   pointAtPixel?(x: number, y: number): Vector3 | null;
   /** The face decal on the head, which clicks on the eyes hit. */
   readonly decal?: Object3D | null;
+  /** The current eye configuration (plain data). */
   readonly config?: { readonly surfaceOffset?: number };
+  /** True while a blink plays: the picture changes every frame. */
+  readonly blinking?: boolean;
   /** Which eye a texture coordinate of the face lies on. */
   sideAt?(uv: Vector2): 'left' | 'right' | null;
   blink?(side: 'left' | 'right' | 'both', reason: string): void;
+}
+
+/** What the scene hands the eye projector: the model root, its head mesh, the page's configuration. */
+export interface EyeProjectorRequest {
+  model: Object3D;
+  headMesh: Mesh | undefined;
+  config: unknown;
+  /** After every change of configuration, frames or blink state. */
+  onChange(eyes: EyeProjection): void;
 }
 
 export interface GarmentProjection {
@@ -88,7 +100,7 @@ export interface SceneExtensions {
   createPointerInteraction?(context: SceneContext): PointerInteraction;
   createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string): GarmentProjection;
   createCharacterProjection?(meshList: Mesh[], camera: Camera): CharacterProjection;
-  createEyeProjector?(model: Object3D, headMesh: Mesh | undefined, config: unknown): EyeProjection;
+  createEyeProjector?(request: EyeProjectorRequest): EyeProjection;
 }
 
 /** Filled in by the modules that provide the extensions. */

@@ -90,9 +90,8 @@ describe('pet page in preview mode', () => {
     expect(first.clip).toBe('Idle_Loop');
     expect(first.characterProjection).toBeNull();
     expect(first.stageSize).toEqual([900, 700]);
-    await page.waitForTimeout(1500);
-    const later = await state(page);
-    expect(later.time as number).toBeGreaterThan(first.time as number);
+    // The first frames compile the shaders and upload the face, which takes seconds in a software renderer.
+    await expect.poll(async () => (await state(page)).time as number, { timeout: 60_000 }).toBeGreaterThan(first.time as number);
     expect(await drawnPixels(page, 'preview.png')).toBeGreaterThan(3000);
     // Unknown actions are ignored.
     await page.evaluate(() => (window as unknown as { petDebug: { choose(name: string): void } }).petDebug.choose('fly'));
@@ -113,11 +112,12 @@ describe('pet page in preview mode', () => {
       expect(current.clip).toBe(ActionClips[action]);
       expect(await page.locator('#action-title').textContent()).toBe(ActionTitles[action]);
       expect(await page.locator(`[data-action="${action}"]`).getAttribute('aria-pressed')).toBe('true');
-      await page.waitForTimeout(action === 'lift' || action === 'wave' ? 900 : 250);
-      if (action === 'lift' || action === 'wave') await drawnPixels(page, `lab-${action}.png`);
-      const playing = await state(page);
-      if (action !== 'jump') expect(playing.mode).toBe(action);
-      expect(playing.clipTime).not.toBe(current.clipTime);
+      await expect.poll(async () => (await state(page)).clipTime, { timeout: 60_000 }).not.toBe(current.clipTime);
+      if (action !== 'jump') expect((await state(page)).mode).toBe(action);
+      if (action === 'lift' || action === 'wave') {
+        await page.waitForTimeout(900); // into the pose, for the screenshot only
+        await drawnPixels(page, `lab-${action}.png`);
+      }
     }
     // Speed read-out and pause.
     await page.locator('#speed').evaluate((input: HTMLInputElement) => {

@@ -1,0 +1,20 @@
+#pragma once
+// Unpacks a verified update package (a tar archive, possibly compressed) with libarchive. Every entry is
+// checked before anything is written: the package's one top folder must be named after its version, and
+// absolute paths, ".." steps, links leaving the folder and special files are refused.
+#include <filesystem>
+#include <string_view>
+
+#include "core/Result.h"
+
+namespace mossle {
+
+// The executable every version folder holds.
+inline constexpr const char* kProgramFileName = "mossle";
+
+// Writes the contents of the package's version folder into `destination`, an existing empty folder.
+// On failure the folder may hold part of the package; the caller throws it away.
+Status extractPackage(const std::filesystem::path& archive, std::string_view version,
+                      const std::filesystem::path& destination);
+
+}  // namespace mossle

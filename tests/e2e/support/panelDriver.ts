@@ -1,0 +1,101 @@
+/**
+ * The menu panel used as a user would: opened at the cursor, items chosen with the real mouse (submenus
+ * through hovering their rows), screen points taken from the page's own layout at any display scale, and
+ * screenshots taken once the screen shows what the page has laid out.
+ */
+import { expect } from 'vitest';
+
+import type { MossleApp } from './mossleApp';
+import type { VirtualDesktop } from './virtualDesktop';
+import { waitFor } from './x11';
+
+export interface ScreenPoint {
+  x: number;
+  y: number;
+}
+
+export class PanelDriver {
+  constructor(
+    private readonly desktop: VirtualDesktop,
+    private readonly app: MossleApp,
+  ) {}
+
+  private get x11() {
+    return this.desktop.x11;
+  }
+
+  info() {
+    return this.x11.windowInfo(this.app.panelWindow);
+  }
+
+  evaluate<T>(expression: string): Promise<T> {
+    return this.app.panel.evaluate<T>(expression);
+  }
+
+  shown() {
+    return waitFor(async () => {
+      const info = await this.info();
+      return info.mapState === 'IsViewable' ? info : undefined;
+    }, 'panel shown');
+  }
+
+  hidden(): Promise<true> {
+    return waitFor(async () => ((await this.info()).mapState !== 'IsViewable' ? true : undefined), 'panel hidden');
+  }
+
+  /** Opens the menu the way the pet page does on a right click, with the cursor at (x, y). */
+  async openAt(x: number, y: number) {
+    await this.x11.mouseMove(x, y);
+    expect(await this.app.pet.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+    return this.shown();
+  }
+
+  /** The centre of an element of the panel page, in desktop pixels. */
+  async screenPoint(selector: string): Promise<ScreenPoint> {
+    const panel = await this.info();
+    const local = await this.evaluate<ScreenPoint>(`(() => {
+      const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+      return { x: (r.left + r.width / 2) * devicePixelRatio, y: (r.top + r.height / 2) * devicePixelRatio };
+    })()`);
+    return { x: Math.round(panel.x + local.x), y: Math.round(panel.y + local.y) };
+  }
+
+  /** Points at a submenu row's trigger until its submenu is shown. */
+  async hoverRow(row: string): Promise<void> {
+    const trigger = await this.screenPoint(`[data-submenu="${row}"] > .menu-trigger`);
+    await this.x11.mouseMove(trigger.x, trigger.y);
+    const open = `getComputedStyle(document.querySelector('[data-submenu="${row}"] > .submenu')).display !== 'none'`;
+    await waitFor(async () => (await this.evaluate<boolean>(open)) || undefined, `the ${row} submenu open`);
+  }
+
+  /** Clicks a menu item with the mouse, going through its submenu first when it has one. */
+  async choose(selector: string, row?: string): Promise<void> {
+    if (row) await this.hoverRow(row);
+    const point = await this.screenPoint(selector);
+    await this.x11.click(point.x, point.y);
+  }
+
+  isMarked(selector: string): Promise<boolean> {
+    return this.evaluate<boolean>(`document.querySelector(${JSON.stringify(selector)}).classList.contains('active')`);
+  }
+
+  marked(selector: string, marked = true): Promise<true> {
+    return waitFor(async () => ((await this.isMarked(selector)) === marked ? true : undefined), `${selector} ${marked ? '' : 'not '}marked`);
+  }
+
+  /** Takes a screenshot once the last item of a row's submenu is on screen (drawing lags behind the page). */
+  async submenuScreenshot(row: string, file: string): Promise<void> {
+    const item = `[data-submenu="${row}"] .submenu > button:last-child`;
+    const centre = await this.screenPoint(item);
+    const height = await this.evaluate<number>(`document.querySelector(${JSON.stringify(item)}).getBoundingClientRect().height * devicePixelRatio`);
+    const belowText = Math.round(centre.y + height / 2 - 3);
+    await waitFor(async () => ((await this.pixel(centre.x, belowText)) === '255,255,255' ? true : undefined), `the ${row} submenu drawn`);
+    await this.x11.screenshot(file);
+  }
+
+  /** The colour of one screen pixel as "r,g,b". */
+  private async pixel(x: number, y: number): Promise<string> {
+    const text = await this.x11.exec('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
+    return /\((\d+),(\d+),(\d+)/.exec(text)!.slice(1).join(',');
+  }
+}

@@ -1,0 +1,237 @@
+/**
+ * The face in headless Chromium, in the pet window's desktop mode (a stand-in for the page bridge) at the
+ * default 320 px size: drawn on the head, both eyes blink when the head is clicked, one eye winks when it is
+ * clicked, and a click on the coat blinks nothing.
+ */
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { loadImage, createCanvas } from '@napi-rs/canvas';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { packGlb } from '../../../../tools/character/glbContainer';
+import { fakeBridge } from '../../scene/browser/bridgeStandIn';
+import { SHIPPED_MODEL } from '../../scene/testing/shippedModel';
+
+const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
+const WINDOW = { width: 320, height: 391 };
+/** Art points: amber on each iris (beside the highlight), the mouth, the forehead between the brows. */
+const IRIS = { left: [70.229, 125], right: [375, 125] } as const;
+const MOUTH = [222.6, 201] as const;
+const FOREHEAD = [223, 60] as const;
+
+interface BlinkEvent {
+  side: string;
+  reason: string;
+  time: number;
+}
+
+interface Pick {
+  side: 'left' | 'right' | null;
+  head: boolean;
+  mesh: string;
+}
+
+const pages = usePagesInChromium();
+let page: Page;
+
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  page = await pages.browser.newPage({ viewport: WINDOW });
+  page.on('pageerror', (error) => console.error('[page]', error.message));
+  await page.addInitScript(fakeBridge);
+  await page.goto(`${pages.url}/pet.html`);
+  await page.waitForFunction(() => (window as unknown as { petReady?: boolean }).petReady === true, null, { timeout: 60_000 });
+  // Only the blinks the tests cause, slowed down so that a page starved of frames on a busy machine still
+  // shows their middle; every frame the page shows is recorded, to see which eyes moved.
+  await page.evaluate(() => {
+    const w = window as unknown as {
+      eyeProjection: { randomEnabled: boolean; frame: { left: number; right: number }; setConfig(change: unknown): void };
+      seenFrames: { left: number; right: number };
+    };
+    w.eyeProjection.randomEnabled = false;
+    w.eyeProjection.setConfig({ animationFPS: 4 });
+    w.seenFrames = { left: 0, right: 0 };
+    const record = () => {
+      w.seenFrames.left = Math.max(w.seenFrames.left, w.eyeProjection.frame.left);
+      w.seenFrames.right = Math.max(w.seenFrames.right, w.eyeProjection.frame.right);
+      requestAnimationFrame(record);
+    };
+    requestAnimationFrame(record);
+  });
+});
+
+/** The client point of an art point on the posed face, and what a press there would pick. */
+async function facePoint([x, y]: readonly [number, number]): Promise<{ clientX: number; clientY: number; pick: Pick | null }> {
+  const point = await page.evaluate(
+    ([x, y]) => {
+      const debug = (window as unknown as {
+        petDebug: { eyeScreenPoint(x: number, y: number): { clientX: number; clientY: number } | null; pickCharacter(p: unknown): Pick | null };
+      }).petDebug;
+      const at = debug.eyeScreenPoint(x, y);
+      return at ? { ...at, pick: debug.pickCharacter(at) } : null;
+    },
+    [x, y] as const,
+  );
+  expect(point, `art point ${x}, ${y} on the face`).not.toBeNull();
+  return point!;
+}
+
+const events = () => page.evaluate(() => (window as unknown as { eyeProjection: { events: BlinkEvent[] } }).eyeProjection.events.map((e) => ({ ...e })));
+
+async function resetSeenFrames(): Promise<void> {
+  await page.evaluate(() => {
+    (window as unknown as { seenFrames: { left: number; right: number } }).seenFrames = { left: 0, right: 0 };
+  });
+}
+
+/** Waits until no blink plays and returns the highest frame each eye showed since the last reset. */
+async function framesSeenOnceSettled(): Promise<{ left: number; right: number }> {
+  await page.waitForFunction(
+    () => {
+      const eyes = (window as unknown as { eyeProjection: { blinking: boolean; frame: { left: number; right: number } } }).eyeProjection;
+      return !eyes.blinking && eyes.frame.left === 0 && eyes.frame.right === 0;
+    },
+    null,
+    { timeout: 20_000 },
+  );
+  return page.evaluate(() => ({ ...(window as unknown as { seenFrames: { left: number; right: number } }).seenFrames }));
+}
+
+/** Screenshot pixels of the page (the transparent window over the page's background). */
+async function screenshotPixels(file: string): Promise<(x: number, y: number) => [number, number, number]> {
+  const png = await page.screenshot({ path: join(SHOTS, file) });
+  const image = await loadImage(png);
+  const canvas = createCanvas(image.width, image.height);
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const { data, width } = context.getImageData(0, 0, image.width, image.height);
+  return (x, y) => {
+    const i = (Math.round(y) * width + Math.round(x)) * 4;
+    return [data[i]!, data[i + 1]!, data[i + 2]!];
+  };
+}
+
+const isAmber = ([r, g, b]: [number, number, number]) => r > 190 && g > 110 && g < 200 && b < 110;
+const isDark = ([r, g, b]: [number, number, number]) => Math.max(r, g, b) < 110;
+
+describe('the face in the pet window', () => {
+  it('is drawn on the head: an amber iris on each side, a dark mouth between them', async () => {
+    const pixel = await screenshotPixels('face-rest.png');
+    const left = await facePoint(IRIS.left);
+    const right = await facePoint(IRIS.right);
+    const mouth = await facePoint(MOUTH);
+    expect(left.clientX).toBeLessThan(mouth.clientX);
+    expect(right.clientX).toBeGreaterThan(mouth.clientX);
+    expect(mouth.clientY).toBeGreaterThan(right.clientY);
+    expect(pixel(left.clientX, left.clientY), 'left iris').toSatisfy(isAmber);
+    expect(pixel(right.clientX, right.clientY), 'right iris').toSatisfy(isAmber);
+    expect(pixel(mouth.clientX, mouth.clientY), 'mouth').toSatisfy(isDark);
+  });
+
+  it('a shut eye shows its lid band where the iris was', async () => {
+    await page.evaluate(() => (window as unknown as { eyeProjection: { setFrame(side: string, k: number): void } }).eyeProjection.setFrame('both', 5));
+    const right = await facePoint(IRIS.right);
+    await expect.poll(async () => (await screenshotPixels('face-shut.png'))(right.clientX, right.clientY), { timeout: 10_000 }).not.toSatisfy(isAmber);
+    await page.evaluate(() => (window as unknown as { eyeProjection: { resume(): void } }).eyeProjection.resume());
+    await framesSeenOnceSettled();
+  });
+});
+
+describe('clicks on the character', () => {
+  it('a click on the head blinks both eyes', async () => {
+    const head = await facePoint(FOREHEAD);
+    expect(head.pick).toMatchObject({ side: null, head: true });
+    const before = (await events()).length;
+    await resetSeenFrames();
+    await page.mouse.click(head.clientX, head.clientY);
+    expect((await events()).slice(before)).toEqual([expect.objectContaining({ side: 'both', reason: 'head-click' })]);
+    const seen = await framesSeenOnceSettled();
+    expect(seen.left).toBeGreaterThan(0);
+    expect(seen.right).toBeGreaterThan(0);
+  });
+
+  it('a blink plays while the animation is paused: the eyes keep their own clock', async () => {
+    await page.evaluate(() => (window as unknown as { emitToScene(name: string, payload: unknown): void }).emitToScene('pause', true));
+    try {
+      expect(await page.evaluate(() => (window as unknown as { petDebug: { getState(): { paused: boolean } } }).petDebug.getState().paused)).toBe(true);
+      const head = await facePoint(FOREHEAD);
+      await resetSeenFrames();
+      await page.mouse.click(head.clientX, head.clientY);
+      const seen = await framesSeenOnceSettled();
+      expect(Math.min(seen.left, seen.right)).toBeGreaterThan(0);
+    } finally {
+      await page.evaluate(() => (window as unknown as { emitToScene(name: string, payload: unknown): void }).emitToScene('pause', false));
+    }
+  });
+
+  it.each(['left', 'right'] as const)('a click on the %s iris winks that eye only', async (side) => {
+    const iris = await facePoint(IRIS[side]);
+    expect(iris.pick).toMatchObject({ side, head: true });
+    const before = (await events()).length;
+    await resetSeenFrames();
+    await page.mouse.click(iris.clientX, iris.clientY);
+    expect((await events()).slice(before)).toEqual([expect.objectContaining({ side, reason: 'eye-click' })]);
+    const seen = await framesSeenOnceSettled();
+    expect(seen[side]).toBeGreaterThan(0);
+    expect(seen[side === 'left' ? 'right' : 'left']).toBe(0);
+  });
+
+  it('a click on the coat blinks nothing', async () => {
+    const coat = await page.evaluate(() => {
+      const debug = (window as unknown as {
+        petDebug: { gripScreenPoint(): { clientX: number; clientY: number }; pickCharacter(p: unknown): Pick | null };
+      }).petDebug;
+      const grip = debug.gripScreenPoint();
+      for (let dy = 10; dy < 200; dy += 2) {
+        for (const dx of [0, -6, 6, -12, 12]) {
+          const point = { clientX: grip.clientX + dx, clientY: grip.clientY + dy };
+          if (debug.pickCharacter(point)?.mesh === '长外套') return point;
+        }
+      }
+      return null;
+    });
+    expect(coat, 'a point on the coat').not.toBeNull();
+    const before = await events();
+    const ended = () =>
+      page.evaluate(() => (window as unknown as { bridgeCalls: [string, unknown][] }).bridgeCalls.filter(([name]) => name === 'endDrag').length);
+    const endsBefore = await ended();
+    await page.mouse.click(coat!.clientX, coat!.clientY);
+    // The click is over once the scene has ended its gesture with the bridge; a blink would have started then.
+    await expect.poll(ended, { timeout: 10_000 }).toBe(endsBefore + 1);
+    expect(await events()).toEqual(before);
+    expect(await page.evaluate(() => (window as unknown as { eyeProjection: { blinking: boolean } }).eyeProjection.blinking)).toBe(false);
+  });
+});
+
+/** The shipped model with the head's skin taken away: the head becomes a plain mesh. */
+function modelWithUnskinnedHead(): Buffer {
+  const glb = readFileSync(SHIPPED_MODEL);
+  const jsonLength = glb.readUInt32LE(12);
+  const json = JSON.parse(glb.subarray(20, 20 + jsonLength).toString('utf8')) as { meshes: { name: string }[]; nodes: { mesh?: number; skin?: number }[] };
+  const binaryStart = 20 + jsonLength;
+  const binary = glb.subarray(binaryStart + 8, binaryStart + 8 + glb.readUInt32LE(binaryStart));
+  const head = json.meshes.findIndex((mesh) => mesh.name === '头');
+  for (const node of json.nodes) if (node.mesh === head) delete node.skin;
+  return Buffer.from(packGlb(json, binary));
+}
+
+describe('a model whose head has no skin', () => {
+  it('fails to load with the eye projection\'s reason; the scene never reports ready', async () => {
+    const broken = await pages.browser.newPage({ viewport: WINDOW });
+    try {
+      await broken.addInitScript(fakeBridge);
+      const body = modelWithUnskinnedHead();
+      await broken.route('**/pet-animated.glb', (route) => route.fulfill({ status: 200, body }));
+      await broken.goto(`${pages.url}/pet.html`);
+      await expect
+        .poll(() => broken.locator('#loading').textContent(), { timeout: 60_000 })
+        .toBe('模型加载失败：眼睛投影需要带蒙皮的「头」网格');
+      expect(await broken.evaluate(() => (window as unknown as { petReady?: boolean }).petReady)).toBeUndefined();
+      const calls = await broken.evaluate(() => (window as unknown as { bridgeCalls: [string, unknown][] }).bridgeCalls.map(([name]) => name));
+      expect(calls).not.toContain('ready');
+    } finally {
+      await broken.close();
+    }
+  });
+});
