@@ -1,26 +1,17 @@
 /**
  * Anti-aliasing by one screen pass instead of multisampling, for desktop mode: a software renderer pays
- * multisampling on every fragment and again to resolve it. The scene is drawn without multisampling into an
- * off-screen target; one pass finds each pixel's edge direction from four diagonal neighbours and blends along
- * it (the short, branch-free form of FXAA: nine texture reads a pixel, no loops, cheap on a software
- * renderer), then applies the renderer's tone mapping and output colour space as drawing to the screen would.
+ * multisampling on every fragment and again to resolve it. The scene is drawn to the canvas as usual, without
+ * multisampling (so every material keeps its own tone mapping and colour output), the picture is copied to a
+ * texture, and one pass draws it back, finding each pixel's edge direction from four diagonal neighbours and
+ * blending along it (the short, branch-free form of FXAA: nine texture reads a pixel, no loops, cheap on a
+ * software renderer).
  *
- * The pet window is transparent: the target is cleared to transparent black, so blending across the
- * character's outline also blends its alpha, and the outline gets the partial coverage multisampling gave it.
+ * The pet window is transparent and the canvas holds colours premultiplied by coverage: blending across the
+ * character's outline also blends its alpha, so the outline gets the partial coverage multisampling gave it.
  * Edges are found on a brightness that counts coverage too, so a dark part against the transparent background
  * is smoothed as well.
  */
-import {
-  LinearFilter,
-  ShaderMaterial,
-  SRGBColorSpace,
-  UnsignedByteType,
-  Vector2,
-  WebGLRenderTarget,
-  type Camera,
-  type Scene,
-  type WebGLRenderer,
-} from 'three';
+import { FramebufferTexture, LinearFilter, NoBlending, ShaderMaterial, Vector2, type Camera, type Scene, type WebGLRenderer } from 'three';
 import { FullScreenQuad } from 'three/examples/jsm/postprocessing/Pass.js';
 
 const vertexShader = /* glsl */ `
@@ -39,9 +30,9 @@ const fragmentShader = /* glsl */ `
   const float REDUCE_MUL = 1.0 / 8.0;
   const float SPAN_MAX = 8.0;
 
-  // Brightness for finding edges: perceptual luma (the target holds linear colours) and coverage.
+  // Brightness for finding edges: luma of the encoded colours and coverage.
   float edgeLuma( vec4 c ) {
-    return 0.5 * c.a + 0.5 * sqrt( max( dot( c.rgb, vec3( 0.299, 0.587, 0.114 ) ), 0.0 ) );
+    return 0.5 * c.a + 0.5 * dot( c.rgb, vec3( 0.299, 0.587, 0.114 ) );
   }
 
   void main() {
@@ -70,62 +61,51 @@ const fragmentShader = /* glsl */ `
     // The wide blend reached across another edge: keep the near one. A flat area keeps its own pixel.
     vec4 blended = ( wideLuma < lumaMin || wideLuma > lumaMax ) ? near : wide;
     if ( lumaMax - lumaMin < REDUCE_MIN ) blended = centre;
-
-    // Blending premultiplied the colour by coverage: tone map and encode the colour itself, then premultiply
-    // again, as the page's canvas expects.
-    if ( blended.a <= 0.0 ) { gl_FragColor = vec4( 0.0 ); return; }
-    vec3 colour = blended.rgb / blended.a;
-    #ifdef TONE_MAPPING
-    colour = toneMapping( colour );
-    #endif
-    vec4 encoded = linearToOutputTexel( vec4( colour, 1.0 ) );
-    gl_FragColor = vec4( encoded.rgb * blended.a, blended.a );
+    gl_FragColor = blended;
   }`;
 
 export class EdgeAntialiasing {
-  private readonly target: WebGLRenderTarget;
+  private picture: FramebufferTexture | null = null;
   private readonly material: ShaderMaterial;
   private readonly quad: FullScreenQuad;
   private readonly size = new Vector2();
 
   constructor(private readonly renderer: WebGLRenderer) {
-    // Eight bits a channel stored as sRGB (read back as linear): no banding in the dark end, a quarter of the
-    // memory traffic of floats.
-    this.target = new WebGLRenderTarget(1, 1, {
-      type: UnsignedByteType,
-      colorSpace: SRGBColorSpace,
-      minFilter: LinearFilter,
-      magFilter: LinearFilter,
-      depthBuffer: true,
-    });
     this.material = new ShaderMaterial({
       name: 'EdgeAntialiasing',
-      uniforms: { tDiffuse: { value: this.target.texture }, texel: { value: new Vector2() } },
+      uniforms: { tDiffuse: { value: null }, texel: { value: new Vector2() } },
       vertexShader,
       fragmentShader,
-      // three.js then defines the renderer's tone mapping and output encoding for the shader, as for any
-      // tone-mapped material drawn to the screen.
-      toneMapped: true,
+      // The copied picture is already tone mapped and encoded: it goes back to the canvas as it is, replacing it.
+      toneMapped: false,
+      blending: NoBlending,
       depthTest: false,
       depthWrite: false,
     });
     this.quad = new FullScreenQuad(this.material);
   }
 
-  /** Draws the scene to the screen, anti-aliased. */
+  /** Draws the scene to the canvas, anti-aliased. */
   render(scene: Scene, camera: Camera): void {
-    const { renderer, target, size } = this;
+    const { renderer, size } = this;
     renderer.getDrawingBufferSize(size);
-    if (target.width !== size.x || target.height !== size.y) target.setSize(size.x, size.y);
-    renderer.setRenderTarget(target);
-    renderer.render(scene, camera);
+    if (!this.picture || this.picture.image.width !== size.x || this.picture.image.height !== size.y) {
+      this.picture?.dispose();
+      this.picture = new FramebufferTexture(size.x, size.y);
+      // The pass reads between pixels.
+      this.picture.minFilter = LinearFilter;
+      this.picture.magFilter = LinearFilter;
+      this.material.uniforms.tDiffuse.value = this.picture;
+    }
     renderer.setRenderTarget(null);
+    renderer.render(scene, camera);
+    renderer.copyFramebufferToTexture(this.picture);
     (this.material.uniforms.texel.value as Vector2).set(1 / size.x, 1 / size.y);
     this.quad.render(renderer);
   }
 
   dispose(): void {
-    this.target.dispose();
+    this.picture?.dispose();
     this.material.dispose();
     this.quad.dispose();
   }
