@@ -1,6 +1,7 @@
 import { defineConfig, type Plugin } from 'vite';
 import { basename, dirname, join, resolve } from 'node:path';
 import { existsSync, renameSync, rmSync } from 'node:fs';
+import { landingDownloads } from './web/site/downloadCards.ts';
 
 /**
  * The three documents live in their own folders under web/, but the asset table serves them from its root
@@ -33,7 +34,8 @@ export default defineConfig({
   root: resolve(import.meta.dirname, 'web'),
   base: '/',
   publicDir: resolve(import.meta.dirname, 'assets'),
-  plugins: [documentsAtRoot()],
+  // MOSSLE_DOWNLOAD_HOST: where the landing page's download links point (CMake passes its setting).
+  plugins: [documentsAtRoot(), landingDownloads(process.env.MOSSLE_DOWNLOAD_HOST)],
   build: {
     outDir: resolve(import.meta.dirname, 'dist/web'),
     emptyOutDir: true,

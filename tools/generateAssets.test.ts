@@ -13,7 +13,7 @@ describe('generated assets', () => {
   it('a fresh run reproduces the committed files byte for byte', () => {
     main([fresh, '--quiet']);
     const names = readdirSync(fresh).sort();
-    expect(names).toEqual(['brand-mark.svg', 'pet-animated.glb', 'tray-icon.png']);
+    expect(names).toEqual(['brand-mark.svg', 'clothes.json', 'pet-animated.glb', 'tray-icon.png']);
     for (const name of names) {
       const expected = readFileSync(join(committed, name));
       const actual = readFileSync(join(fresh, name));

@@ -1,6 +1,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { buildCharacterGlb } from './character/buildCharacter';
+import { buildCharacterGlb, buildMeshes } from './character/buildCharacter';
+import { garmentCatalogueText } from './garments/garmentCatalogue';
 import { brandMarkSvg } from './logo/brandMark';
 import { trayIconPng } from './logo/trayIcon';
 
@@ -8,6 +9,7 @@ import { trayIconPng } from './logo/trayIcon';
 export function generateAssets(): Map<string, Uint8Array> {
   return new Map<string, Uint8Array>([
     ['pet-animated.glb', buildCharacterGlb()],
+    ['clothes.json', new TextEncoder().encode(garmentCatalogueText(buildMeshes()))],
     ['brand-mark.svg', new TextEncoder().encode(brandMarkSvg())],
     ['tray-icon.png', trayIconPng()],
   ]);

@@ -4,7 +4,9 @@
  *   - the silhouette's cost per sample (`costMs` median, `peakCostMs`) at rest and while carried;
  *   - the share of the pet window that catches the mouse at rest (covered cells ÷ 2240) and its complement;
  *   - the drag latency: from the start of an xdotool move to the pet window's new position on the X server;
- *   - the cost of one pick (the hover check runs one every 50 ms while the pointer is over the window).
+ *   - the cost of one pick (the hover check runs one every 50 ms while the pointer is over the window);
+ *   - the hair's swing while carried: the largest displacement of any hair vertex from its rest place, in
+ *     pixels of the pet window (scene units × stage height ÷ 5.6).
  */
 import { launchMossle } from '../e2e/support/mossleApp';
 import { CELLS, PetProbe } from '../e2e/support/petProbe';
@@ -69,12 +71,16 @@ try {
   await x11.mouseMove(cursor.x - 200, cursor.y - 150);
   cursor = { x: cursor.x - 200, y: cursor.y - 150 };
   let phase = 0;
+  const hairPixels: number[] = [];
   const carried = await silhouetteCosts(15, async () => {
     phase += 1;
     await x11.mouseMove(Math.round(cursor.x + 120 * Math.sin(phase / 6)), Math.round(cursor.y + 40 * Math.cos(phase / 9)));
+    const { hair, stageSize } = await probe.scene();
+    if (hair) hairPixels.push((hair.maxDisplacement * stageSize[1]) / 5.6);
     await sleep(30);
   });
   console.log(`silhouette while carried ${stats(carried)}; peakCostMs ${(await probe.scene()).characterProjection.peakCostMs.toFixed(2)} ms`);
+  console.log(`hair swing while carried (largest vertex displacement) ${stats(hairPixels, 'px')}`);
   await x11.mouseMove(cursor.x, cursor.y);
 
   // Drag latency: 100 vertical moves of 8 pixels, each from a still window.

@@ -2,11 +2,11 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { createServer } from 'vite';
 import { buildCharacterGlb } from '../character/buildCharacter';
+import { garmentCatalogueText } from '../garments/garmentCatalogue';
 import { brandMarkSvg } from '../logo/brandMark';
 import { trayIconPng } from '../logo/trayIcon';
 import { SHEETS } from './sheetPlan';
 import { launchHeadlessChromium } from '../headlessChromium';
-
 
 /**
  * Renders the contact sheets into a folder (default build/sheets) as PNG files. The model is generated
@@ -16,6 +16,7 @@ export async function main(args: readonly string[]): Promise<void> {
   const options = [...args];
   const modelFlag = options.indexOf('--model');
   const modelBytes = modelFlag >= 0 ? readFileSync(options.splice(modelFlag, 2)[1]!) : buildCharacterGlb();
+  const catalogue = garmentCatalogueText();
   const outFlag = options.indexOf('--out');
   const out = resolve(outFlag >= 0 ? options.splice(outFlag, 2)[1]! : 'build/sheets');
   const wanted = options.length ? SHEETS.filter((sheet) => options.includes(sheet.name)) : SHEETS;
@@ -36,6 +37,10 @@ export async function main(args: readonly string[]): Promise<void> {
           dev.middlewares.use('/model.glb', (_request, response) => {
             response.setHeader('Content-Type', 'model/gltf-binary');
             response.end(Buffer.from(modelBytes));
+          });
+          dev.middlewares.use('/clothes.json', (_request, response) => {
+            response.setHeader('Content-Type', 'application/json');
+            response.end(catalogue);
           });
         },
       },

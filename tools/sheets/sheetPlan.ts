@@ -3,7 +3,7 @@
  */
 import type { Overlay } from './page/sceneOverlays';
 
-export type View = 'front' | 'threeQuarter' | 'side' | 'back' | 'rightSide' | 'top' | 'low';
+export type View = 'front' | 'threeQuarter' | 'side' | 'back' | 'backThreeQuarter' | 'rightSide' | 'top' | 'low';
 
 export interface SheetCell {
   readonly label: string;
@@ -25,6 +25,8 @@ export interface Sheet {
   readonly cellHeight: number;
   /** Colour every mesh differently instead of the scene's plain material. */
   readonly debugColours?: boolean;
+  /** Paint the shipped garment catalogue, as the pet does. */
+  readonly garments?: boolean;
   /** Draw the projected face on the head. */
   readonly face?: boolean;
   readonly background?: string;
@@ -56,7 +58,8 @@ function clipSheet(clip: string, times: readonly number[]): Sheet {
     cellWidth: 200,
     cellHeight: 260,
     face: true,
-    cells: [...row('threeQuarter'), ...row('side')],
+    garments: true,
+    cells: [...row('threeQuarter'), ...row('side'), ...row('back')],
   };
 }
 
@@ -129,6 +132,38 @@ export const SHEETS: readonly Sheet[] = [
     cells: VIEWS.map((view) => ({ label: view, view, clip: 'Idle_Loop', time: 0, frame: FULL })),
   },
   {
+    name: 'colours',
+    title: 'the garment catalogue painted on, idle',
+    columns: 4,
+    cellWidth: 360,
+    cellHeight: 460,
+    face: true,
+    garments: true,
+    cells: [
+      ...VIEWS.map((view) => ({ label: view, view, clip: 'Idle_Loop', time: 0, frame: FULL })),
+      ...(['backThreeQuarter', 'rightSide', 'top', 'low'] as View[]).map((view) => ({ label: view, view, clip: 'Idle_Loop', time: 0, frame: FULL })),
+    ],
+  },
+  {
+    name: 'colours-close',
+    title: 'garment details close up: chest, pockets and hem, boots, back',
+    columns: 4,
+    cellWidth: 360,
+    cellHeight: 360,
+    face: true,
+    garments: true,
+    cells: [
+      { label: 'chest front', view: 'front', clip: 'Idle_Loop', time: 0, frame: { height: 0.8, centerY: 1.0 } },
+      { label: 'hem front', view: 'front', clip: 'Idle_Loop', time: 0, frame: { height: 0.8, centerY: 0.45 } },
+      { label: 'boots front', view: 'front', clip: 'Idle_Loop', time: 0, frame: { height: 0.6, centerY: 0.2 } },
+      { label: 'boots 3/4', view: 'threeQuarter', clip: 'Idle_Loop', time: 0, frame: { height: 0.6, centerY: 0.2 } },
+      { label: 'coat back', view: 'back', clip: 'Idle_Loop', time: 0, frame: { height: 1.2, centerY: 0.8 } },
+      { label: 'coat side', view: 'side', clip: 'Idle_Loop', time: 0, frame: { height: 1.2, centerY: 0.8 } },
+      { label: 'head back', view: 'back', clip: 'Idle_Loop', time: 0, frame: { height: 2.0, centerY: 2.2 } },
+      { label: 'head 3/4 back', view: 'backThreeQuarter', clip: 'Idle_Loop', time: 0, frame: { height: 2.0, centerY: 2.2 } },
+    ],
+  },
+  {
     name: 'debug',
     title: 'one colour per mesh',
     columns: 4,
@@ -137,14 +172,21 @@ export const SHEETS: readonly Sheet[] = [
     debugColours: true,
     cells: [...VIEWS.map((view) => ({ label: view, view, frame: FULL })), ...(['top', 'low', 'rightSide'] as View[]).map((view) => ({ label: view, view, frame: FULL })), { label: 'walk 0.33', view: 'threeQuarter', clip: 'Walk_Loop', time: 0.333, frame: FULL }],
   },
-  {
-    name: 'desktop',
-    title: 'desktop size: 300 px window height (frustum 5.6)',
+  ...(
+    [
+      ['desktop', '#6f8fa8'],
+      ['desktop-dark', '#1e1f22'],
+      ['desktop-white', '#ffffff'],
+    ] as const
+  ).map(([name, background]) => ({
+    name,
+    title: `desktop size: 391 px window height (frustum 5.6) on ${background}`,
     columns: 6,
-    cellWidth: 240,
-    cellHeight: 300,
+    cellWidth: 320,
+    cellHeight: 391,
     face: true,
-    background: '#6f8fa8',
+    garments: true,
+    background,
     cells: (
       [
         ['Idle_Loop', 0.6],
@@ -155,7 +197,7 @@ export const SHEETS: readonly Sheet[] = [
         ['Idle_Talking_Loop', 1.2],
       ] as const
     ).map(([clip, time]) => ({ label: clip, view: 'front' as View, clip, time, frame: { height: 5.6, centerY: 2.45 - 1.0 } })),
-  },
+  })),
   {
     name: 'stress',
     title: 'close-ups at extreme poses',
@@ -195,5 +237,22 @@ export const SHEETS: readonly Sheet[] = [
     cells: (['front', 'threeQuarter', 'back'] as View[]).map((view) => ({ label: view, view, clip: 'Idle_Loop', time: 0, frame: { height: 0.8, centerY: 0.95 } })),
   },
   { name: 'legs', title: 'hips, knees and feet at extreme poses', debugColours: true, columns: 5, cellWidth: 300, cellHeight: 300, cells: closeUps(LEGS, 0.45) },
+  {
+    name: 'feet',
+    title: 'boots and soles close up, every clip (side, front, back)',
+    columns: 10,
+    cellWidth: 200,
+    cellHeight: 200,
+    garments: true,
+    cells: (['side', 'front', 'back'] as View[]).flatMap((view) =>
+      Object.entries(CLIP_DURATIONS).map(([clip, duration]) => ({
+        label: `${clip.replace(/_Loop$/, '')} ${(duration * 0.3).toFixed(2)}`,
+        view,
+        clip,
+        time: Math.round(duration * 0.3 * 1000) / 1000,
+        frame: { height: 0.75, centerY: 0.25 },
+      })),
+    ),
+  },
   ...Object.entries(CLIP_DURATIONS).map(([clip, duration]) => clipSheet(clip, evenTimes(duration, 8))),
 ];

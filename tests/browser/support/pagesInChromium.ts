@@ -10,6 +10,8 @@ export interface PagesInChromium {
   readonly browser: Browser;
   /** The address the built documents are served from (no trailing slash). */
   readonly url: string;
+  /** The folder the documents were built into. */
+  readonly folder: string;
 }
 
 /**
@@ -39,6 +41,9 @@ export function usePagesInChromium(options: { chromiumArgs?: readonly string[] }
     },
     get url() {
       return server!.url;
+    },
+    get folder() {
+      return built!;
     },
   };
 }

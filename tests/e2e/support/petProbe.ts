@@ -32,6 +32,8 @@ export interface SceneState {
   liftPhysics: { roll: number; pitch: number; legRoll: number; weight: number; velocity: [number, number] };
   grip: { x: number; y: number } | null;
   characterProjection: { samples: number; points: number; sampledVertices: number; costMs: number; peakCostMs: number; bits: string | null };
+  hair?: { maxDisplacement: number; movingVertices: number; offsets: [number, number, number][] };
+  stageSize: [number, number];
 }
 
 /** What a press picks: the eye hit, whether the head was hit, and the mesh. */

@@ -3,6 +3,9 @@
  * other applications as xterm windows.
  */
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
+import { readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
@@ -120,9 +123,21 @@ export class X11 {
     await this.exec('import', ['-window', 'root', file]);
   }
 
+  /** The screen's pixels in a rectangle, 3 bytes (RGB) each, row by row. */
+  async pixels(rect: WindowRect): Promise<Buffer> {
+    const file = join(tmpdir(), `mossle-pixels-${process.pid}-${Date.now()}.rgb`);
+    try {
+      await this.exec('import', ['-window', 'root', '-crop', `${rect.width}x${rect.height}+${rect.x}+${rect.y}`, '-depth', '8', `rgb:${file}`]);
+      return readFileSync(file);
+    } finally {
+      rmSync(file, { force: true });
+    }
+  }
+
   /** Opens an xterm at (x, y) with the given size in characters; resolves with its X window. */
-  async openXterm(title: string, x: number, y: number, columns = 60, rows = 15): Promise<Xterm> {
-    const child = spawn('xterm', ['-T', title, '-geometry', `${columns}x${rows}+${x}+${y}`, '-e', 'sleep', '100000'], {
+  async openXterm(title: string, x: number, y: number, columns = 60, rows = 15, colours: { background?: string; foreground?: string } = {}): Promise<Xterm> {
+    const colourArgs = [...(colours.background ? ['-bg', colours.background] : []), ...(colours.foreground ? ['-fg', colours.foreground] : [])];
+    const child = spawn('xterm', ['-T', title, ...colourArgs, '-geometry', `${columns}x${rows}+${x}+${y}`, '-e', 'sleep', '100000'], {
       env: this.env,
       stdio: 'ignore',
     });

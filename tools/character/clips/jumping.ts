@@ -14,24 +14,29 @@ function crouch(knee: number, lift: number, extra: Partial<LimbPose> = {}): Part
   return { knee, legLift: lift, foot: knee - lift, ...extra };
 }
 
+/*
+ * The arms swing in front of the body all through the jump: back while crouching, forward and up into the
+ * hop, up and a little out at the top, forward for balance on the way down. Never out to the sides, where
+ * they would read as the rig's rest pose.
+ */
 const ANTICIPATION = both(
-  { ...crouch(64, 36), armForward: -38, armDown: 46, elbow: 18, curl: 0.5 },
+  { ...crouch(64, 36), armForward: -32, armDown: 42, elbow: 18, curl: 0.5 },
   { spineForward: 10, chestForward: 3, headNod: -8 },
 );
-const TAKE_OFF = both({ legLift: 2, knee: 4, foot: -28, toes: 10, armForward: 62, armDown: -18, elbow: 26, curl: 0.2 }, { spineForward: -2, headNod: -8 });
-/** The top of the hop: knees tucked, arms flung up and out. */
+const TAKE_OFF = both({ legLift: 2, knee: 4, foot: -28, toes: 10, armForward: 70, armDown: 38, elbow: 24, curl: 0.2 }, { spineForward: -2, headNod: -8 });
+/** The top of the hop: knees tucked, arms flung up in front, a little apart. */
 const APEX = both(
-  { legLift: 38, knee: 62, foot: -12, legOut: 6, armDown: -92, armForward: 14, elbow: 24, armTwist: -30, curl: 0.1, thumb: 0.1 },
+  { legLift: 38, knee: 62, foot: -12, legOut: 6, armDown: 26, armForward: 88, elbow: 24, armTwist: -20, curl: 0.1, thumb: 0.1 },
   { spineForward: -3, headNod: -6, grounding: 0 },
 );
-/** Coming down, reaching for the ground: the pose a fall holds. */
+/** Coming down, arms reaching forward for balance: the pose a fall holds. */
 const DESCENT = both(
-  { legLift: 14, knee: 20, foot: -10, legOut: 3, armDown: -70, armForward: 10, elbow: 22, armTwist: -20, curl: 0.1, thumb: 0.1 },
+  { legLift: 14, knee: 20, foot: -10, legOut: 3, armDown: 24, armForward: 72, elbow: 22, armTwist: -12, curl: 0.1, thumb: 0.1 },
   { spineForward: 2, headNod: 8, grounding: 0 },
 );
-const TOUCH_DOWN = both({ legLift: 8, knee: 10, foot: -2, armDown: -40, armForward: 14, elbow: 22, curl: 0.15 }, { headNod: 6 });
+const TOUCH_DOWN = both({ legLift: 8, knee: 10, foot: -2, armDown: 28, armForward: 62, elbow: 22, curl: 0.15 }, { headNod: 6 });
 const IMPACT = both(
-  { ...crouch(72, 42), legOut: 4, armDown: 20, armForward: 34, elbow: 32, curl: 0.4 },
+  { ...crouch(72, 42), legOut: 4, armDown: 30, armForward: 36, elbow: 32, curl: 0.4 },
   { spineForward: 13, chestForward: 3, headNod: -4 },
 );
 
@@ -67,7 +72,7 @@ export const JUMP_LAND: ClipDefinition = {
       [
         [0, TOUCH_DOWN],
         [0.13, IMPACT],
-        [0.32, both({ ...crouch(58, 34), armDown: 28, armForward: 26, elbow: 28, curl: 0.35 }, { spineForward: 10, chestForward: 2, headNod: -2 })],
+        [0.32, both({ ...crouch(58, 34), armDown: 34, armForward: 26, elbow: 28, curl: 0.35 }, { spineForward: 10, chestForward: 2, headNod: -2 })],
         [0.72, both({ ...crouch(16, 9), armDown: 40, armForward: 10, elbow: 18, curl: 0.3 }, { spineForward: 4 })],
         [1.0, both({ ...crouch(3, 1) }, { spineForward: -1.5, chestForward: -1 })],
         [1.25, STAND],
@@ -86,7 +91,7 @@ export const JUMP_START: ClipDefinition = {
       [
         [0, STAND],
         [0.3, ANTICIPATION],
-        [0.5, both({ ...crouch(80, 46), armForward: -45, armDown: 46, elbow: 16, curl: 0.55 }, { spineForward: 13, chestForward: 4, headNod: -12 })],
+        [0.5, both({ ...crouch(80, 46), armForward: -40, armDown: 44, elbow: 16, curl: 0.55 }, { spineForward: 13, chestForward: 4, headNod: -12 })],
         [0.72, TAKE_OFF],
         [1.0, pose({ ...APEX, grounding: 1, air: 0.12 }, APEX)],
         [1.3333, pose({ grounding: 1, air: 0.28 }, APEX)],

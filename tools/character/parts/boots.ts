@@ -38,50 +38,81 @@ function addShaft(builder: MeshBuilder, side: Side): void {
   builder.addGrid(rows, legField(side), { wrap: true, capEnd: vec(x, 0.06, 0) });
 }
 
+/** The foot's blob in its own frame before it is placed: a flat underside, the toe turned up a little. */
+function footReshape(p: Vector3): Vector3 {
+  const front = smoothstep(0.02, 0.17, p.z);
+  const y = Math.max(p.y, SOLE_TOP - 0.09 + 0.004) + 0.016 * smoothstep(0.1, 0.19, p.z) - 0.035 * front * smoothstep(0, 0.085, p.y);
+  return new Vector3(p.x * (1 + 0.06 * front), y, p.z);
+}
+
+const FOOT_CENTER_Y = 0.09;
+
+/** Height of the foot's underside at a distance `dz` ahead of the foot's centre. */
+function footUnderside(dz: number): number {
+  return FOOT_CENTER_Y + footReshape(new Vector3(0, -1, dz)).y;
+}
+
 function addFoot(builder: MeshBuilder, side: Side): void {
   const x = legFrame(side).ankle.x;
   addBlob(
     builder,
     {
-      center: vec(x, 0.09, FOOT_Z),
+      center: vec(x, FOOT_CENTER_Y, FOOT_Z),
       axes: AXES,
-      radii: [0.099, 0.085, 0.188],
-      boxiness: 2.4,
+      radii: FOOT_RADII,
+      boxiness: FOOT_BOXINESS,
       rows: 14,
       columns: 18,
-      reshape: (p) => {
-        // Flat underside on the sole; the toe turns up a little and the instep slopes down to it.
-        const front = smoothstep(0.02, 0.17, p.z);
-        const y = Math.max(p.y, SOLE_TOP - 0.09 + 0.004) + 0.016 * smoothstep(0.1, 0.19, p.z) - 0.035 * front * smoothstep(0, 0.085, p.y);
-        return new Vector3(p.x * (1 + 0.06 * front), y, p.z);
-      },
+      reshape: footReshape,
     },
     legField(side),
   );
 }
 
-function addSole(builder: MeshBuilder, side: Side): void {
-  const x = legFrame(side).ankle.x;
-  const rings: [number, number][] = [
-    [-0.026, 0.008],
-    [-0.019, 0],
-    [SOLE_TOP - 0.004, 0],
-    [SOLE_TOP, 0.006],
-  ];
-  const rows = rings.map(([y, inset]) => {
-    const points: Vector3[] = [];
-    for (let j = 0; j < 24; j++) {
-      const theta = (j / 24) * Math.PI * 2;
-      const s = Math.sin(theta);
-      const c = Math.cos(theta);
-      const e = 2 / 2.6;
-      // Wider under the toes than under the heel.
-      const width = 0.112 + 0.01 * Math.max(0, c);
-      points.push(vec(x + (width - inset) * Math.sign(s) * Math.abs(s) ** e, y, FOOT_Z + 0.004 + (0.203 - inset) * Math.sign(c) * Math.abs(c) ** e));
-    }
-    return points;
+const SOLE_POINTS = 32;
+const FOOT_RADII = [0.099, 0.085, 0.188] as const;
+const FOOT_BOXINESS = 2.4;
+
+/** A ring inside the foot just above its underside: the foot's own cross-section there, drawn in a little. */
+function hiddenRing(x: number): Vector3[] {
+  const h = -0.048;
+  const k = Math.pow(1 - Math.pow(Math.abs(h) / FOOT_RADII[1], FOOT_BOXINESS), 1 / FOOT_BOXINESS) * 0.9;
+  const e = 2 / FOOT_BOXINESS;
+  return Array.from({ length: SOLE_POINTS }, (_, j) => {
+    const theta = (j / SOLE_POINTS) * Math.PI * 2;
+    const s = Math.sin(theta);
+    const c = Math.cos(theta);
+    const local = footReshape(new Vector3(FOOT_RADII[0] * k * Math.sign(s) * Math.abs(s) ** e, h, FOOT_RADII[2] * k * Math.sign(c) * Math.abs(c) ** e));
+    return vec(x + local.x, FOOT_CENTER_Y + local.y, FOOT_Z + local.z);
   });
-  builder.addGrid(rows, legField(side), { wrap: true, capStart: vec(x, -0.026, FOOT_Z), capEnd: vec(x, SOLE_TOP, FOOT_Z) });
+}
+
+/** A ring round the sole's outline at a height over the foot's underside (the tread: over the ground). */
+function outlineRing(x: number, height: number, inset: number, tread: boolean): Vector3[] {
+  const e = 2 / 2.6;
+  return Array.from({ length: SOLE_POINTS }, (_, j) => {
+    const theta = (j / SOLE_POINTS) * Math.PI * 2;
+    const s = Math.sin(theta);
+    const c = Math.cos(theta);
+    // Wider under the toes than under the heel.
+    const width = 0.106 + 0.01 * Math.max(0, c);
+    const dz = 0.004 + (0.198 - inset) * Math.sign(c) * Math.abs(c) ** e;
+    // The tread rises with half the toe's upturn.
+    const y = tread ? height + 0.5 * (footUnderside(dz) - footUnderside(0)) : footUnderside(dz) + height;
+    return vec(x + (width - inset) * Math.sign(s) * Math.abs(s) ** e, y, FOOT_Z + dz);
+  });
+}
+
+/**
+ * The sole, from a ring hidden inside the foot over the welt round the foot's edge down to the tread: it
+ * reaches up into the boot, so no gap can open between them, and it follows the toe's upturn.
+ */
+function addSole(builder: MeshBuilder, side: Side): number[] {
+  const x = legFrame(side).ankle.x;
+  // Rows run upwards (the grid's faces then point outwards), from the tread to the hidden ring.
+  const rows = [outlineRing(x, -0.026, 0.008, true), outlineRing(x, -0.019, 0, true), outlineRing(x, -0.002, 0, false), hiddenRing(x)];
+  const ids = builder.addGrid(rows, legField(side), { wrap: true, capStart: vec(x, -0.026, FOOT_Z) });
+  return ids[rows.length - 1]!;
 }
 
 /** Crossed laces up the front of the shaft. */
@@ -97,14 +128,31 @@ function addLaces(builder: MeshBuilder, side: Side): void {
   }
 }
 
-/** "右靴": both laced boots (one mesh): shaft with a rolled rim, rounded foot, laces and a sole. */
-export function buildBoots(): BuiltMesh {
+/** Where each piece of a boot lies in the mesh's vertices, for checks on the finished model. */
+export interface BootPieces {
+  readonly side: Side;
+  /** First vertex and count of the foot's closed blob. */
+  readonly foot: readonly [number, number];
+  /** The sole's top ring, which must stay inside the foot. */
+  readonly soleTop: readonly number[];
+}
+
+export function buildBootsWithPieces(): { mesh: BuiltMesh; pieces: BootPieces[] } {
   const builder = new MeshBuilder('右靴');
+  const pieces: BootPieces[] = [];
   for (const side of SIDES) {
     addShaft(builder, side);
+    const footStart = builder.vertexCount;
     addFoot(builder, side);
-    addSole(builder, side);
+    const foot = [footStart, builder.vertexCount - footStart] as const;
+    const soleTop = addSole(builder, side);
     addLaces(builder, side);
+    pieces.push({ side, foot, soleTop });
   }
-  return builder.build();
+  return { mesh: builder.build(), pieces };
+}
+
+/** "右靴": both laced boots (one mesh): shaft with a rolled rim, rounded foot, laces and a sole. */
+export function buildBoots(): BuiltMesh {
+  return buildBootsWithPieces().mesh;
 }

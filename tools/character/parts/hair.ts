@@ -1,15 +1,16 @@
 import { Vector3 } from 'three';
 import { DEG, lerp, smoothstep, vec } from '../math';
-import { catmullRom, pathFrames, tubeRows } from '../loft';
+import { pathFrames, tubeRows } from '../loft';
 import { MeshBuilder, type BuiltMesh } from '../meshBuilder';
 import { rigid } from '../skinWeights';
 import { anglesOf, HEAD_CENTER, headNormal, headPoint, headPointAtHeight } from './headShape';
+import { addBackHair } from './hairBack';
 
 /**
  * "头发": a cap over the skull, spiky clumps that give the head its star outline from the front, bangs
- * over the forehead and a ponytail. All of it follows the head bone; the bangs and the ponytail are
- * placed where the hair springs expect them (fringe tips in front of the face below y 2.65, the tail
- * behind z −0.82 below y 1.9).
+ * over the forehead and, at the back, the nape and a ponytail (hairBack.ts). All of it follows the head
+ * bone; the bangs and the ponytail are placed where the hair springs expect them (fringe tips in front of
+ * the face below y 2.65, the tail behind z −0.82 below y 1.9).
  */
 
 const CAP_COLUMNS = 18;
@@ -150,27 +151,6 @@ function addBangs(builder: MeshBuilder): void {
   for (const lock of BANGS) addLock(builder, lock);
 }
 
-const TAIL_PATH = [vec(0, 2.3, -0.7), vec(0, 2.24, -0.88), vec(0, 2.06, -1.06), vec(0, 1.8, -1.14), vec(0, 1.56, -1.12), vec(0, 1.36, -1.02)];
-const TAIL_RADII = [0.15, 0.11, 0.17, 0.17, 0.12, 0.02];
-const TAIL_ROWS = 9;
-const TAIL_SEGMENTS = 8;
-
-function addPonytail(builder: MeshBuilder): void {
-  const curve = catmullRom(TAIL_PATH, 61);
-  const path = Array.from({ length: TAIL_ROWS }, (_, i) => curve[Math.round((i / TAIL_ROWS) * 60)]!);
-  const radius = (u: number) => {
-    const t = u * (TAIL_RADII.length - 1);
-    const i = Math.min(TAIL_RADII.length - 2, Math.floor(t));
-    return lerp(TAIL_RADII[i]!, TAIL_RADII[i + 1]!, smoothstep(0, 1, t - i));
-  };
-  const frames = pathFrames(path, vec(0, 0, -1));
-  const rows = tubeRows(frames, TAIL_SEGMENTS, (row, theta) => {
-    const r = radius(row / TAIL_ROWS);
-    return [Math.cos(theta) * r * 0.8, Math.sin(theta) * r * 1.1];
-  });
-  builder.addGrid(rows, rigid('head'), { wrap: true, capStart: path[0]!, capEnd: curve[60]! });
-}
-
 export function buildHair(): BuiltMesh {
   const builder = new MeshBuilder('头发');
   addCap(builder);
@@ -180,6 +160,6 @@ export function buildHair(): BuiltMesh {
   }
   for (const lock of CENTRE_LOCKS) addLock(builder, lock);
   addBangs(builder);
-  addPonytail(builder);
+  addBackHair(builder);
   return builder.build();
 }

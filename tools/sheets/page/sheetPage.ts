@@ -1,5 +1,7 @@
 import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
+import { GarmentProjector } from '../../../web/pet/garments/garmentProjector';
+import { garmentThree } from '../../../web/pet/garments/garmentThree';
 import { SHEETS, type SheetCell, type View } from '../sheetPlan';
 import { EyeProjector } from '../../../web/pet/face/eyeProjector';
 import { applyOverlay } from './sceneOverlays';
@@ -28,6 +30,7 @@ const VIEW_DIRECTIONS: Record<View, THREE.Vector3> = {
   side: new THREE.Vector3(1, 0, 0),
   rightSide: new THREE.Vector3(-1, 0, 0),
   back: new THREE.Vector3(0, 0, -1),
+  backThreeQuarter: new THREE.Vector3(Math.sin(0.62), 0, -Math.cos(0.62)),
   top: new THREE.Vector3(0, 1, 0.35).normalize(),
   low: new THREE.Vector3(0.35, -0.3, 1).normalize(),
 };
@@ -82,6 +85,7 @@ async function run(): Promise<void> {
   group.add(model);
   scene.add(group);
   let head: THREE.SkinnedMesh | null = null;
+  const meshes: THREE.Mesh[] = [];
   model.traverse((object) => {
     const mesh = object as THREE.SkinnedMesh;
     if (!mesh.isMesh) return;
@@ -94,8 +98,14 @@ async function run(): Promise<void> {
     mesh.receiveShadow = true;
     mesh.frustumCulled = false;
     if (mesh.name === '头') head = mesh;
+    meshes.push(mesh);
   });
   model.updateMatrixWorld(true);
+  if (sheet.garments) {
+    // As the scene does: created in the pose at load, before the model is raised onto the ground.
+    const catalogue = await (await fetch('/clothes.json')).json();
+    new GarmentProjector(garmentThree, model, meshes, '').apply(catalogue);
+  }
   // The pet's own face, projected as the scene does with the page's default configuration.
   if (sheet.face && head) new EyeProjector({ model, headMesh: head });
   const box = new THREE.Box3().setFromObject(model);

@@ -360,7 +360,7 @@ describe('head look in the browser', () => {
     expect(video.style.transform).toBe('scaleX(-1)');
     r.page.element('camera-mirror')!.toggle(false);
     expect(r.tracker.mirror).toBe(false);
-    expect(video.style.transform).toBe('');
+    expect(video.style.transform).toBe('none');
     r.page.element('camera-toggle')!.toggle(false);
     expect(preview.hidden).toBe(true);
   });

@@ -46,7 +46,8 @@ export class FollowControls {
     const mirror = this.input('camera-mirror');
     if (mirror) mirror.checked = camera.mirror;
     const video = this.document.getElementById('camera-video');
-    if (video) video.style.transform = camera.mirror ? 'scaleX(-1)' : '';
+    // "none", not empty: the style sheet mirrors the preview by default.
+    if (video) video.style.transform = camera.mirror ? 'scaleX(-1)' : 'none';
   }
 }
 

@@ -1,6 +1,8 @@
 /** Entry of the pet scene, loaded by the page's boot script once the model (and the bridge) are published. */
 import { createHeadLook } from '../attention/createHeadLook';
 import { EyeProjector } from '../face/eyeProjector';
+import { GarmentProjector } from '../garments/garmentProjector';
+import { garmentThree } from '../garments/garmentThree';
 import { CharacterProjection } from './characterProjection';
 import { canvasCoverageSurface } from './coverageSurface';
 import { startPetScene, type PetSceneWindow } from './petScene';
@@ -12,5 +14,6 @@ sceneExtensions.createHeadLook ??= createHeadLook;
 sceneExtensions.createEyeProjector ??= (request) => new EyeProjector(request);
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
+sceneExtensions.createGarmentProjector ??= (model, meshList, modelText) => new GarmentProjector(garmentThree, model, meshList, modelText);
 
 startPetScene({ window: window as Window & PetSceneWindow, document, extensions: sceneExtensions });

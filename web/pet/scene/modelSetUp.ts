@@ -1,5 +1,6 @@
 import { SkeletonHelper } from 'three';
 import { HEAD_MESH, setUpCharacter } from './character';
+import { EyeLabControls, eyeLabTarget } from './eyeLabControls';
 import { gripScreenPoint, updateGuideLine } from './gripPoint';
 import type { LoadedModel } from './modelLoading';
 import { PoseComposer } from './poseComposer';
@@ -15,9 +16,27 @@ export function gripPointOnScreen(scene: RunningScene): ReturnType<typeof gripSc
   return gripScreenPoint(character.model, character.gripBone, stage.camera, stage.renderer.domElement.getBoundingClientRect());
 }
 
-/** The eyes changed: the page's configuration follows them (an exported file starts from it). */
-function eyesChanged(win: Window & PetSceneWindow, eyes: EyeProjection): void {
-  if (eyes.config) win.EYE_CONFIG = structuredClone(eyes.config);
+/**
+ * The eyes changed: the page's configuration follows them (an exported file starts from it), and so do the
+ * lab's eye fields and blink status once they are wired.
+ */
+function eyesChanged(scene: RunningScene, win: Window & PetSceneWindow, eyes: EyeProjection): void {
+  if (scene.eyeLab) scene.eyeLab.refresh();
+  else if (eyes.config) win.EYE_CONFIG = structuredClone(eyes.config);
+}
+
+/** The lab's eye section on the eyes just made; it shows their configuration at once. */
+function wireEyeLab(scene: RunningScene, win: Window & PetSceneWindow): void {
+  const eyes = eyeLabTarget(scene.eyes);
+  if (!eyes) return;
+  scene.eyeLab = new EyeLabControls({
+    document: win.document,
+    eyes,
+    publish: (config) => {
+      win.EYE_CONFIG = config;
+    },
+  });
+  scene.eyeLab.wire();
 }
 
 /** The end of the pose block: orbit controls, drag anchor, guide line, the lab's elapsed time. */
@@ -58,8 +77,9 @@ export function setUpModel(
     afterFeet: (model, meshList) => {
       if (!extensions.createEyeProjector) return;
       const head = meshList.find((mesh) => mesh.name === HEAD_MESH);
-      scene.eyes = extensions.createEyeProjector({ model, headMesh: head, config: win.EYE_CONFIG, onChange: (eyes) => eyesChanged(win, eyes) });
+      scene.eyes = extensions.createEyeProjector({ model, headMesh: head, config: win.EYE_CONFIG, onChange: (eyes) => eyesChanged(scene, win, eyes) });
       win.eyeProjection = scene.eyes;
+      wireEyeLab(scene, win);
     },
   });
   const skeletonHelper = new SkeletonHelper(ready.model);
@@ -85,7 +105,7 @@ export function setUpModel(
   lab.hideLoading();
   lab.showBoneCount(ready.info.bones.length);
   if (win.FIXED_GARMENT_PROJECT && scene.garment) {
-    win.desktopGarmentObjectCount = scene.garment.apply(win.FIXED_GARMENT_PROJECT).objectCount;
+    win.desktopGarmentObjectCount = scene.garment.apply(win.FIXED_GARMENT_PROJECT).objects;
   }
   lab.enableAll();
   win.petReady = true;

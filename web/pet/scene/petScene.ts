@@ -76,6 +76,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     composer: null,
     skeletonHelper: null,
     eyes: null,
+    eyeLab: null,
     garment: null,
     projection: null,
     turn: 0,

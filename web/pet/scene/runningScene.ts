@@ -5,6 +5,7 @@ import type { Character } from './character';
 import type { DragState } from './dragState';
 import type { FramePacer } from './framePacing';
 import type { ScreenMotion } from './hairSpring';
+import type { EyeLabControls } from './eyeLabControls';
 import type { LabControls } from './labControls';
 import type { LiftPhysics } from './liftPhysics';
 import type { PoseComposer } from './poseComposer';
@@ -49,6 +50,8 @@ export interface RunningScene {
   composer: PoseComposer | null;
   skeletonHelper: SkeletonHelper | null;
   eyes: EyeProjection | null;
+  /** The lab's eye section, wired once the eyes exist. */
+  eyeLab: EyeLabControls | null;
   garment: GarmentProjection | null;
   projection: CharacterProjection | null;
   /** The preview's turn slider, radians. */

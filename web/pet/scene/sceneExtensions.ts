@@ -71,6 +71,11 @@ export interface EyeProjection {
   /** Which eye a texture coordinate of the face lies on. */
   sideAt?(uv: Vector2): 'left' | 'right' | null;
   blink?(side: 'left' | 'right' | 'both', reason: string): void;
+  /** The lab's eye section: frames set by hand, configuration changes, frames by hand, automatic again. */
+  readonly manual?: boolean;
+  setConfig?(change: Record<string, unknown>): void;
+  setFrame?(side: 'left' | 'right' | 'both', frame: number): void;
+  resume?(): void;
 }
 
 /** What the scene hands the eye projector: the model root, its head mesh, the page's configuration. */
@@ -83,7 +88,9 @@ export interface EyeProjectorRequest {
 }
 
 export interface GarmentProjection {
-  apply(catalogue: unknown): { objectCount: number };
+  /** Names of the meshes now painted and the number of objects in the catalogue; throws when refused. */
+  apply(catalogue: unknown): { meshes: string[]; objects: number };
+  clear(): void;
 }
 
 export interface CharacterProjection {

@@ -37,6 +37,12 @@ export function sceneContext(scene: RunningScene): SceneContext {
 function resetView(scene: RunningScene): void {
   const { camera, controls, root } = scene.stage;
   const height = scene.settings.cameraHeight;
+  if (controls) {
+    // Spend the motion the damping still holds from a drag or a wheel turn; it would carry the camera off again.
+    controls.enableDamping = false;
+    controls.update();
+    controls.enableDamping = true;
+  }
   camera.position.set(0, height, 9);
   camera.zoom = 1;
   camera.updateProjectionMatrix();

@@ -31,12 +31,7 @@ async function openLab(): Promise<Page> {
   await context.grantPermissions(['camera'], { origin: pages.url });
   const page = await context.newPage();
   page.on('pageerror', (error) => console.error('[page]', error.message));
-  await page.route('**/pet.html', async (route) => {
-    const response = await route.fetch();
-    const html = (await response.text()).replace('class="desktop-pet"', '').replace('<div id="stage">', '<div id="stage" style="height: 520px">');
-    await route.fulfill({ response, body: html });
-  });
-  await page.goto(`${pages.url}/pet.html`);
+  await page.goto(`${pages.url}/pet.html?lab`);
   await page.waitForFunction(() => (window as unknown as { petReady?: boolean }).petReady === true, undefined, { timeout: 90_000 });
   return page;
 }

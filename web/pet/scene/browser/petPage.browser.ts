@@ -10,22 +10,6 @@ import { fakeBridge } from './bridgeStandIn';
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 const LAB_ACTIONS = ['breath', 'walk', 'lift', 'wave', 'dance', 'jump'] as const;
 
-/** The motion lab's furniture, as the preview page will carry it (buttons disabled until the scene is ready). */
-const LAB_MARKUP = `
-  <div class="stage-top"><span id="state">正在准备</span> <span id="bone-count">骨骼动画</span></div>
-  <div class="toolbar">
-    <button id="reset" disabled>↺ 重置视角</button>
-    <label><input id="bones" type="checkbox" disabled />显示骨骼</label>
-    <input id="turn" type="range" min="-180" max="180" value="0" disabled />
-  </div>
-  <aside class="panel">
-    ${LAB_ACTIONS.map((action) => `<button data-action="${action}" disabled>${action}</button>`).join('')}
-    <h3 id="action-title">呼吸待机</h3><span id="elapsed">0.0 s</span>
-    <p id="description"></p><small id="source-type"></small>
-    <span id="speed-value">1.0×</span><input id="speed" type="range" min="0.25" max="2" step="0.05" value="1" disabled />
-    <button id="pause" aria-pressed="false" disabled>Ⅱ 暂停动画</button>
-  </aside>`;
-
 const pages = usePagesInChromium();
 
 beforeAll(() => {
@@ -35,21 +19,12 @@ beforeAll(() => {
 async function openPage(options: { lab?: boolean; model?: Buffer } = {}): Promise<Page> {
   const page = await pages.browser.newPage({ viewport: { width: 900, height: 700 } });
   page.on('pageerror', (error) => console.error('[page]', error.message));
-  if (options.lab) {
-    await page.route('**/pet.html', async (route) => {
-      const response = await route.fetch();
-      const html = (await response.text())
-        .replace('class="desktop-pet"', '')
-        .replace('<div id="stage">', '<div id="stage" style="height: 520px">')
-        .replace('</section>', `</section>${LAB_MARKUP}`);
-      await route.fulfill({ response, body: html });
-    });
-  }
   if (options.model) {
     const body = options.model;
     await page.route('**/pet-animated.glb', (route) => route.fulfill({ status: 200, body }));
   }
-  await page.goto(`${pages.url}/pet.html`);
+  // "?lab" shows the motion lab the stored page hides.
+  await page.goto(`${pages.url}/pet.html${options.lab ? '?lab' : ''}`);
   return page;
 }
 
@@ -112,12 +87,11 @@ describe('pet page in preview mode', () => {
       expect(current.clip).toBe(ActionClips[action]);
       expect(await page.locator('#action-title').textContent()).toBe(ActionTitles[action]);
       expect(await page.locator(`[data-action="${action}"]`).getAttribute('aria-pressed')).toBe('true');
+      // The clip plays on: its time moves however slowly frames come.
       await expect.poll(async () => (await state(page)).clipTime, { timeout: 60_000 }).not.toBe(current.clipTime);
-      if (action !== 'jump') expect((await state(page)).mode).toBe(action);
-      if (action === 'lift' || action === 'wave') {
-        await page.waitForTimeout(900); // into the pose, for the screenshot only
-        await drawnPixels(page, `lab-${action}.png`);
-      }
+      if (action === 'lift' || action === 'wave') await drawnPixels(page, `lab-${action}.png`);
+      const playing = await state(page);
+      if (action !== 'jump') expect(playing.mode).toBe(action);
     }
     // Speed read-out and pause.
     await page.locator('#speed').evaluate((input: HTMLInputElement) => {
