@@ -21,6 +21,7 @@ export async function main(args: string[]): Promise<void> {
     const desktop = await startVirtualDesktop();
     const app = await launchMossle(desktop, { binary: build.binary });
     try {
+      await waitFor(async () => ((await app.pet.evaluate<boolean>('window.desktopWorld !== undefined')) ? true : undefined), 'the desktop controller');
       // Standing still where it landed: no spontaneous walks.
       await app.pet.evaluate('window.desktopWorld.nextWalk = Infinity; true');
       await waitFor(async () => ((await app.pet.evaluate<string>('window.desktopWorld.snapshot().mode')) === 'idle' ? true : undefined), 'the pet standing');
