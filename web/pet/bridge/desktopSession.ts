@@ -189,7 +189,7 @@ export class DesktopSession {
       onViewport: on('viewport'),
       onPause: on('pause'),
       hover: () => undefined,
-      startDrag: (id) => this.startDrag(id),
+      startDrag: (id, press) => this.startDrag(id, press),
       setDragAnchor: (anchor) => this.tracker.setAnchor(anchor, pageScale(this.latest.scale)),
       endDrag: (id) => this.finishDrag(id),
       setCameraState: (state) => this.setCameraState(state),
@@ -314,9 +314,9 @@ export class DesktopSession {
 
   // ── drag ──
 
-  private startDrag(id: unknown): void {
+  private startDrag(id: unknown, press?: unknown): void {
     if (this.dragActive) return;
-    const { x, y } = this.latest;
+    const { x, y } = this.pressPoint(press);
     this.dragMotion.reset(x, y);
     this.tracker.begin(id, { x, y }, { x: this.controller.x, y: this.controller.y });
     this.controller.beginDrag();
@@ -324,6 +324,21 @@ export class DesktopSession {
     // The next snapshot takes click-through off the window and starts tracking the pointer: now.
     this.noteActivity();
     this.poll?.wake();
+  }
+
+  /**
+   * Where the press went down, desktop pixels. At rest the last snapshot may be a poll period old, so its cursor
+   * can lie several pixels from the press: the page's own press point, placed on the window, is used instead.
+   */
+  private pressPoint(press: unknown): { x: number; y: number } {
+    const point = press as { x?: unknown; y?: unknown } | null | undefined;
+    const px = point?.x;
+    const py = point?.y;
+    if (typeof px !== 'number' || !Number.isFinite(px) || typeof py !== 'number' || !Number.isFinite(py)) {
+      return { x: this.latest.x, y: this.latest.y };
+    }
+    const s = pageScale(this.latest.scale);
+    return { x: Math.round(this.controller.x + px * s), y: Math.round(this.controller.y + py * s) };
   }
 
   /** Ends the drag with this id exactly once, whichever side (host release or scene) reports it first. */

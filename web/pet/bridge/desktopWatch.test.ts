@@ -110,6 +110,23 @@ describe('with a host that reports desktop changes', () => {
     expect(host.callsOf('desktop_snapshot').length).toBe(before + 1);
   });
 
+  it.each([1, 2])('counts the travel that lifts the character from the press, not from an older snapshot (scale %d)', async (scale) => {
+    const { host, clock, bridge, controller } = await bootWatched({ scale });
+    const lifts: unknown[] = [];
+    bridge.onDragLift((event) => lifts.push(event));
+    // The cursor came onto the character since the last poll; the press lands before the next one.
+    const press = { x: 150, y: 200 };
+    host.cursor = { x: controller.x + press.x * scale, y: controller.y + press.y * scale };
+    bridge.startDrag(1, press);
+    host.left = true;
+    host.cursor = { ...host.cursor, x: host.cursor.x - 3 };
+    await clock.advance(50);
+    expect(lifts).toEqual([]);
+    host.cursor = { ...host.cursor, x: host.cursor.x - 3 };
+    await clock.advance(50);
+    expect(lifts).toEqual([{ id: 1 }]);
+  });
+
   it('sends the followed pointer at least every 100 ms while it is still, every poll while it moves', async () => {
     const { host, clock, bridge } = await bootWatched();
     const looks: number[] = [];

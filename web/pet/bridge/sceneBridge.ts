@@ -77,8 +77,11 @@ export interface SceneBridge {
   onPause: Subscribe<'pause'>;
   /** The pointer is or is not over the character; accepted and ignored. */
   hover(over: boolean): void;
-  /** The left button went down on the character; `id` is the scene's gesture number. */
-  startDrag(id: unknown): void;
+  /**
+   * The left button went down on the character; `id` is the scene's gesture number, `press` where it went down
+   * in the page's client pixels (the cursor travel that lifts the character counts from there).
+   */
+  startDrag(id: unknown, press?: { x: number; y: number }): void;
   /** The grip point in the window, logical pixels from its top-left. */
   setDragAnchor(anchor: { id: unknown; x: number; y: number }): void;
   endDrag(id: unknown): void;

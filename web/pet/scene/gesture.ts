@@ -46,7 +46,8 @@ export interface GestureDirector {
 
 /** The desktop bridge calls of a gesture. */
 export interface GestureBridge {
-  startDrag(id: number): void;
+  /** `press`: where the button went down, client pixels. */
+  startDrag(id: number, press: { x: number; y: number }): void;
   endDrag(id: number): void;
   hover(over: boolean): void;
 }
@@ -135,7 +136,7 @@ export class GestureController {
     this.view.capturePointer(event.pointerId);
     if (desktop && bridge) {
       bridge.hover(true);
-      bridge.startDrag(this.counter);
+      bridge.startDrag(this.counter, { x: event.clientX, y: event.clientY });
     }
     return true;
   }

@@ -48,7 +48,7 @@ export class CanvasPointerInteraction implements PointerInteraction {
       director,
       lift,
       bridge: bridge
-        ? { startDrag: (id) => bridge.startDrag(id), endDrag: (id) => bridge.endDrag(id), hover: (over) => bridge.hover(over) }
+        ? { startDrag: (id, press) => bridge.startDrag(id, press), endDrag: (id) => bridge.endDrag(id), hover: (over) => bridge.hover(over) }
         : null,
       pick: (point) => this.pickCharacter(point),
       blink: () => {
