@@ -6,6 +6,8 @@ export default defineConfig({
     include: ['tests/e2e/**/*.e2e.test.ts'],
     environment: 'node',
     fileParallelism: false,
+    // Conditions are polled until they hold: on a busy machine frames and answers come late, never wrong.
+    expect: { poll: { timeout: 60_000, interval: 100 } },
     testTimeout: 180_000,
     hookTimeout: 120_000,
   },

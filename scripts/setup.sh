@@ -12,7 +12,11 @@ packages=(
   # running: fonts for the Chinese texts and the lab's symbols (✋)
   fonts-noto-cjk fonts-noto-color-emoji
   # tests: a virtual desktop, real input, other applications, screenshots, a browser for the pages
-  xvfb xauth openbox tint2 xcompmgr xdotool x11-utils x11-xserver-utils xterm wmctrl imagemagick chromium
+  xvfb xauth openbox icewm tint2 xcompmgr xdotool x11-utils x11-xserver-utils xterm wmctrl imagemagick chromium
+  # a steady suite: every test must also pass while another process keeps the cores busy
+  stress-ng
+  # monitors for the two-monitor scenario (tests/e2e/tools/holdMonitors.py)
+  python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
 )

@@ -4,10 +4,12 @@
 #include <exception>
 
 #include "ClickThrough.h"
+#include "MessageLimits.h"
 #include "DesktopSnapshot.h"
 #include "PanelOpener.h"
 #include "PetSizes.h"
 #include "Saturating.h"
+#include "SettingsCopy.h"
 #include "StrictBase64.h"
 
 namespace mossle {
@@ -43,6 +45,8 @@ CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
         {"hide_panel", bind(&CommandTable::hidePanel)},
         {"panel_page", bind(&CommandTable::panelPage)},
         {"pet_command", bind(&CommandTable::petCommand)},
+        {"save_settings", bind(&CommandTable::saveSettings)},
+        {"load_settings", bind(&CommandTable::loadSettings)},
         {"quit", bind(&CommandTable::quit)},
     };
 }
@@ -64,7 +68,7 @@ Result<Json> CommandTable::invoke(const std::string& name, const Json& args) {
             return fail(e.what());
         }
     }
-    return fail("command " + name + " not found");
+    return fail("command " + shortenedForError(name) + " not found");
 }
 
 Result<Json> CommandTable::desktopSnapshot(const Arguments&) {
@@ -143,6 +147,28 @@ Result<Json> CommandTable::petCommand(const Arguments& args) {
     auto command = args.any("command");
     if (!command) return command.takeError();
     return nullOr(services_.sendEvent(kPetLabel, "pet-command", *command));
+}
+
+Result<Json> CommandTable::saveSettings(const Arguments& args) {
+    auto revision = args.number("revision");
+    if (!revision) return revision.takeError();
+    if (!(*revision >= 0 && *revision <= 9007199254740991.0 && std::floor(*revision) == *revision))
+        return fail("invalid args `revision` for command `save_settings`: expected a whole number from 0 to 2^53 - 1");
+    auto settings = args.any("settings");
+    if (!settings) return settings.takeError();
+    if (!settings->is_object()) return fail("invalid args `settings` for command `save_settings`: expected an object");
+    const SettingsCopy copy{static_cast<std::uint64_t>(*revision), std::move(settings).value()};
+    if (copy.settings.dump().size() > kMaxSettingsBytes)
+        return fail("invalid args `settings` for command `save_settings`: larger than " + std::to_string(kMaxSettingsBytes) + " bytes");
+    return nullOr(services_.writeSettingsFile(settingsFileText(copy)));
+}
+
+Result<Json> CommandTable::loadSettings(const Arguments&) {
+    auto text = services_.readSettingsFile();
+    if (!text) return text.takeError();
+    if (!*text) return Json(nullptr);
+    const auto copy = settingsFromFileText(**text);
+    return copy ? toJson(*copy) : Json(nullptr);
 }
 
 Result<Json> CommandTable::quit(const Arguments&) {

@@ -37,6 +37,8 @@ private:
     Result<Json> hidePanel(const Arguments&);
     Result<Json> panelPage(const Arguments&);
     Result<Json> petCommand(const Arguments&);
+    Result<Json> saveSettings(const Arguments&);
+    Result<Json> loadSettings(const Arguments&);
     Result<Json> quit(const Arguments&);
 
     HostServices& services_;

@@ -2,6 +2,7 @@
 // What the command table needs from the windows and the system. The Qt/X11 shell implements it; tests
 // use a fake. Every operation reports a failure as a text that the command passes on unchanged.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     virtual std::vector<RawWindow> windowList() = 0;  // front-most first
     virtual std::int64_t ownPid() = 0;
     virtual std::string surfaceIdPrefix() = 0;
+
+    // The settings file in the data directory: replaced whole and durably (a hard kill or a power loss leaves
+    // the old text or the new one, never a mix); none when there is no such file.
+    virtual Status writeSettingsFile(const std::string& text) = 0;
+    virtual Result<std::optional<std::string>> readSettingsFile() = 0;
 
     // Events to one window, by label.
     virtual Status sendEvent(const std::string& window, const std::string& event, const Json& payload) = 0;

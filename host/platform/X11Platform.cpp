@@ -227,8 +227,9 @@ void X11Platform::keepOffTaskbar(std::uintptr_t nativeWindow) {
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
     if (!attributes) return;
-    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
-        // Before mapping the client owns _NET_WM_STATE: add our two states to whatever is there.
+    if (attributes->map_state == XCB_MAP_STATE_UNMAPPED || attributes->override_redirect) {
+        // Before mapping, and always for a window no manager manages, the client owns _NET_WM_STATE: add our
+        // two states to whatever is there.
         auto states = longs(x_->reply(x_->property(w, x_->wmState, XCB_ATOM_ATOM)).get());
         for (xcb_atom_t wanted : {x_->stateSkipTaskbar, x_->stateSkipPager})
             if (!contains(states, wanted)) states.push_back(wanted);

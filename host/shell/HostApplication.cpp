@@ -4,16 +4,22 @@
 #include <QDir>
 #include <QTimer>
 #include <QWebEngineProfile>
+#include <initializer_list>
+#include <vector>
 
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "DesktopWatch.h"
 #include "HostChannel.h"
+#include "NativeWindowWatch.h"
+#include "PageRecovery.h"
+#include "PetStacking.h"
 #include "QtHostServices.h"
 #include "ShowingStates.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
 #include "core/Envelope.h"
+#include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
 #include "update/UpdateServices.h"
 
@@ -23,16 +29,56 @@ namespace {
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
-Result<Json> parseJson(const QString& text, const std::string& what) {
-    Json value = Json::parse(text.toStdString(), nullptr, false);
+// A message from a page: its texts in UTF-8, refused when too large or when its JSON nests too deeply.
+Result<std::vector<std::string>> pageMessage(std::initializer_list<const QString*> parts) {
+    // UTF-8 takes at least one byte per UTF-16 unit: an oversized message is refused before any conversion.
+    qsizetype units = 0;
+    for (const QString* part : parts) units += part->size();
+    if (auto size = checkMessageSize(static_cast<std::size_t>(units)); !size) return size.takeError();
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    for (const QString* part : parts) bytes += texts.emplace_back(part->toStdString()).size();
+    if (auto size = checkMessageSize(bytes); !size) return size.takeError();
+    return texts;
+}
+
+// Sets an environment variable for as long as it lives, then puts back what was there.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name_, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+Result<Json> parseJson(const std::string& text, const std::string& what) {
+    if (auto depth = checkJsonDepth(text); !depth) return depth.takeError();
+    Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) return fail(what + ": not valid JSON");
     return value;
 }
 
 }  // namespace
 
-HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform)
-    : dataDirectory_(std::move(dataDirectory)), platform_(std::move(platform)) {}
+HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform,
+                                 std::unique_ptr<WindowKeeper> keeper, std::unique_ptr<ReservedAreas> reserved)
+    : dataDirectory_(std::move(dataDirectory)),
+      platform_(std::move(platform)),
+      keeper_(std::move(keeper)),
+      reserved_(std::move(reserved)) {}
 
 HostApplication::~HostApplication() {
     // Pages must go before the profile they belong to.
@@ -43,29 +89,41 @@ HostApplication::~HostApplication() {
 }
 
 Status HostApplication::start() {
-    // Web storage (the pet's saved settings) must survive restarts: a named, disk-backed profile.
-    profile_ = new QWebEngineProfile(QStringLiteral("mossle"), this);
-    profile_->setPersistentStoragePath(QDir(dataDirectory_).filePath("web"));
-    profile_->setCachePath(QDir(dataDirectory_).filePath("cache"));
+    // Web storage (the pet's saved settings) must survive restarts: a named, disk-backed profile. The engine
+    // works out a named profile's default folder, and writes its preferences there, before its storage path
+    // can be set: meanwhile the user data location points into the data directory, so nothing goes elsewhere.
+    {
+        const ScopedEnvironment userData("XDG_DATA_HOME", QDir(dataDirectory_).filePath("engine-defaults"));
+        profile_ = new QWebEngineProfile(QStringLiteral("mossle"), this);
+        profile_->setPersistentStoragePath(QDir(dataDirectory_).filePath("web"));
+        profile_->setCachePath(QDir(dataDirectory_).filePath("cache"));
+    }
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     schemeHandler_ = new AssetSchemeHandler(this);
     profile_->installUrlSchemeHandler(config::kAssetScheme, schemeHandler_);
 
-    services_ = std::make_unique<QtHostServices>(*platform_);
+    services_ = std::make_unique<QtHostServices>(*platform_, *keeper_, *reserved_);
+    stacking_ = new PetStacking(*keeper_, this);
+    services_->setPetStacking(stacking_);
+    services_->setSettingsPath(QDir(dataDirectory_).filePath("pet-settings.json").toStdString());
     services_->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
     commands_ = std::make_unique<CommandTable>(*services_, state_);
 
     WebWindow* pet = createWindow(kPetLabel, QStringLiteral("pet.html"));
     pet->setWindowTitle(QString::fromUtf8(config::kPetTitle));
-    pet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                        Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    // A window no manager manages or frames: it goes exactly where the page puts it, takes no focus, lets
+    // clicks through around the character whatever the manager, and appears in no task list. The host keeps
+    // it on top itself (PetStacking).
+    pet->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::NoDropShadowWindowHint);
     pet->setAttribute(Qt::WA_ShowWithoutActivating);
     pet->setAttribute(Qt::WA_TranslucentBackground);
     pet->setFixedSize(config::kPetInitialWidth, config::kPetInitialHeight);
     pet->setFocusPolicy(Qt::NoFocus);
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
-    platform_->keepOffTaskbar(pet->winId());  // creates the native window, still unmapped
     services_->setPetWindow(pet);
+    followPetWindow(pet);
+    new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
 
     return setup();
 }
@@ -83,6 +141,8 @@ Status HostApplication::setup() {
     applyOnEveryShowing(*panel, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = true});
     services_->setPanelWindow(panel);
     attachUpdateServices(*panel, [this] { services_->quit(); });
+    // Without its page the panel is hidden (telling the pet, so that it walks again) until it is reloaded.
+    new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); });
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);
         return true;  // never destroyed: a close request only hides it
@@ -100,17 +160,58 @@ WebWindow* HostApplication::createWindow(const QString& label, const QString& do
     return new WebWindow(label, document, profile_, channel);
 }
 
+void HostApplication::petPageGone() {
+    // Nothing of the dead page may go on catching the mouse: the window hides and lets every click through
+    // until the reloaded page shows it again, and a drag or silhouette it left behind is forgotten.
+    (void)services_->setPetIgnoresMouse(true);
+    (void)state_.update([](RuntimeState& s) {
+        s.dragging = false;
+        s.projection.clear();
+        s.geometry.reset();
+        s.clickThrough = true;
+    });
+    if (WebWindow* pet = services_->window(kPetLabel)) pet->hide();
+}
+
+void HostApplication::followPetWindow(WebWindow* pet) {
+    // Off the task list on every showing (the states follow a re-created native window too).
+    applyOnEveryShowing(*pet, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = false});
+    // Whatever re-creates or shows the window again, its stacking and input region follow it.
+    auto keepOnTop = [this, pet] {
+        if (pet->internalWinId()) stacking_->setWindow(pet->internalWinId());
+    };
+    auto recreated = [this, pet, keepOnTop] {
+        if (!pet->internalWinId()) return;
+        keepOnTop();
+        // The new native window has none of the old one's input region: apply the last decision again now,
+        // and let the next snapshot take it afresh.
+        std::optional<bool> last;
+        (void)state_.update([&](RuntimeState& s) {
+            last = s.clickThrough;
+            s.clickThrough.reset();
+        });
+        if (last) (void)services_->setPetIgnoresMouse(*last);
+    };
+    new NativeWindowWatch(pet, recreated, keepOnTop);
+    pet->winId();  // creates the native window, still unmapped
+    keepOnTop();
+}
+
 QString HostApplication::invoke(const QString& command, const QString& argsJson) {
-    const std::string name = command.toStdString();
-    auto args = parseJson(argsJson, "invalid args for command `" + name + "`");
+    auto message = pageMessage({&command, &argsJson});
+    if (!message) return envelope(message.takeError());
+    const std::string& name = (*message)[0];
+    auto args = parseJson((*message)[1], "invalid args for command `" + shortenedForError(name) + "`");
     if (!args) return envelope(args.takeError());
     return envelope(commands_->invoke(name, *args));
 }
 
 QString HostApplication::relay(const QString& window, const QString& event, const QString& payloadJson) {
-    auto payload = parseJson(payloadJson, "invalid event payload");
+    auto message = pageMessage({&window, &event, &payloadJson});
+    if (!message) return envelope(message.takeError());
+    auto payload = parseJson((*message)[2], "invalid event payload");
     if (!payload) return envelope(payload.takeError());
-    const Status sent = services_->sendEvent(window.toStdString(), event.toStdString(), *payload);
+    const Status sent = services_->sendEvent((*message)[0], (*message)[1], *payload);
     if (!sent) return envelope(sent.takeError());
     return envelope(Json(nullptr));
 }

@@ -6,6 +6,8 @@
 #include "core/CommandTable.h"
 #include "core/RuntimeState.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/ReservedAreas.h"
+#include "platform/WindowKeeper.h"
 
 class QWebEngineProfile;
 
@@ -13,6 +15,7 @@ namespace mossle {
 
 class AssetSchemeHandler;
 class HostChannel;
+class PetStacking;
 class QtHostServices;
 class TrayMenu;
 class WebWindow;
@@ -22,7 +25,8 @@ class WebWindow;
 class HostApplication final : public QObject {
     Q_OBJECT
 public:
-    HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform);
+    HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform, std::unique_ptr<WindowKeeper> keeper,
+                    std::unique_ptr<ReservedAreas> reserved);
     ~HostApplication() override;
 
     // Any failure is a failed start; the text says what failed.
@@ -31,11 +35,16 @@ public:
 private:
     Status setup();
     WebWindow* createWindow(const QString& label, const QString& document);
+    void followPetWindow(WebWindow* pet);
+    void petPageGone();
     QString invoke(const QString& command, const QString& argsJson);
     QString relay(const QString& window, const QString& event, const QString& payloadJson);
 
     QString dataDirectory_;
     std::unique_ptr<DesktopPlatform> platform_;
+    std::unique_ptr<WindowKeeper> keeper_;
+    std::unique_ptr<ReservedAreas> reserved_;
+    PetStacking* stacking_ = nullptr;
     std::unique_ptr<QtHostServices> services_;
     SharedRuntimeState state_;
     std::unique_ptr<CommandTable> commands_;

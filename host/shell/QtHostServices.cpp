@@ -4,10 +4,17 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "DurableFile.h"
 #include "HostChannel.h"
+#include "PetStacking.h"
 #include "ScreenGeometry.h"
+#include "WindowSystemSync.h"
+#include "core/MessageLimits.h"
+#include "core/SettingsCopy.h"
 
 namespace mossle {
 
@@ -27,10 +34,14 @@ WebWindow* QtHostServices::window(const QString& label) const {
 
 Result<WindowGeometry> QtHostServices::petGeometry() {
     if (!pet_) return windowMissing(pet_);
-    const Rect r = toPhysical(pet_->geometry(), pet_->screen());
-    return WindowGeometry{static_cast<std::int32_t>(r.x), static_cast<std::int32_t>(r.y),
-                          static_cast<std::uint32_t>(std::max(0.0, r.width)),
-                          static_cast<std::uint32_t>(std::max(0.0, r.height))};
+    // Where the window system really has the window, which may differ from what was asked for (a window
+    // manager that moved it). A hidden window is placed by the toolkit only when it is shown: until then its
+    // place is the one it will be shown at.
+    auto r = pet_->isVisible() ? keeper_.geometry(pet_->winId()) : Result<Rect>(toPhysical(pet_->geometry(), pet_->screen()));
+    if (!r) return r.takeError();
+    return WindowGeometry{static_cast<std::int32_t>(r->x), static_cast<std::int32_t>(r->y),
+                          static_cast<std::uint32_t>(std::max(0.0, r->width)),
+                          static_cast<std::uint32_t>(std::max(0.0, r->height))};
 }
 
 Result<double> QtHostServices::petScale() {
@@ -40,7 +51,10 @@ Result<double> QtHostServices::petScale() {
 
 Status QtHostServices::movePet(std::int32_t x, std::int32_t y) {
     if (!pet_) return windowMissing(pet_);
-    pet_->move(toLogical(QPoint(x, y), pet_->screen()));
+    // X11 positions are 16-bit: beyond that range a position would wrap around onto the screen.
+    constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min(), kHighest = std::numeric_limits<std::int16_t>::max();
+    pet_->move(toLogical(QPoint(std::clamp(x, kLowest, kHighest), std::clamp(y, kLowest, kHighest)), pet_->screen()));
+    syncWithWindowSystem();  // the next snapshot reads the window's place from the server
     return okStatus();
 }
 
@@ -48,19 +62,24 @@ Status QtHostServices::resizePet(double width, double height) {
     if (!pet_) return windowMissing(pet_);
     // Qt sizes are whole logical pixels; the fraction of the 360:440 frame rounds to the nearest one.
     pet_->setFixedSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+    syncWithWindowSystem();
     return okStatus();
 }
 
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
-    if (!showPetGate_ || showPetGate_()) pet_->show();
+    if (!showPetGate_ || showPetGate_()) {
+        pet_->show();
+        syncWithWindowSystem();
+    }
     return okStatus();
 }
 
 Status QtHostServices::setPetTopmost(bool enabled) {
-    if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
-    // On the native window: changing the widget's flags would re-create (and hide) it.
-    pet_->windowHandle()->setFlag(Qt::WindowStaysOnTopHint, enabled);
+    if (!pet_ || !stacking_) return windowMissing(pet_);
+    // No window manager manages the pet window, so "on top" is kept by the host, without touching the
+    // window's flags (a change of flags would re-create the native window).
+    stacking_->setEnabled(enabled);
     return okStatus();
 }
 
@@ -68,6 +87,8 @@ Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
     pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
     platform_.setFramePassesInput(pet_->winId(), ignore);
+    // The new input region is in force before the snapshot that decided it answers.
+    syncWithWindowSystem();
     return okStatus();
 }
 
@@ -115,7 +136,15 @@ Result<bool> QtHostServices::leftButtonDown() {
     return pointer->leftDown;
 }
 
-Result<std::vector<DisplayInfo>> QtHostServices::displays() { return desktopDisplays(); }
+Result<std::vector<DisplayInfo>> QtHostServices::displays() {
+    // Each display's work area follows from the panels' struts (the toolkit knows only one desktop-wide area).
+    std::vector<DisplayInfo> displays = desktopDisplays();
+    std::vector<Rect> bounds;
+    for (const DisplayInfo& d : displays) bounds.push_back(d.bounds);
+    const std::vector<Rect> areas = workAreas(bounds, reserved_.reservations());
+    for (std::size_t i = 0; i < displays.size(); ++i) displays[i].workArea = areas[i];
+    return displays;
+}
 
 Result<std::vector<double>> QtHostServices::monitorScales() { return mossle::monitorScales(); }
 
@@ -129,10 +158,14 @@ std::int64_t QtHostServices::ownPid() { return QCoreApplication::applicationPid(
 
 Status QtHostServices::sendEvent(const std::string& window, const std::string& event, const Json& payload) {
     WebWindow* target = this->window(QString::fromStdString(window));
-    if (!target) return fail("窗口不存在: " + window);
+    if (!target) return fail("窗口不存在: " + shortenedForError(window));
     target->channel()->send(QString::fromStdString(event), QString::fromStdString(payload.dump()));
     return okStatus();
 }
+
+Status QtHostServices::writeSettingsFile(const std::string& text) { return writeFileDurably(settingsPath_, text); }
+
+Result<std::optional<std::string>> QtHostServices::readSettingsFile() { return readWholeFile(settingsPath_, kMaxSettingsBytes + 64); }
 
 void QtHostServices::quit() {
     if (quit_) quit_();

@@ -5,19 +5,26 @@
 #include "WebWindow.h"
 #include "core/HostServices.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/ReservedAreas.h"
+#include "platform/WindowKeeper.h"
 
 namespace mossle {
 
 // The command table's view of the real windows (Qt) and of the desktop (Qt screens + the platform layer).
+class PetStacking;
+
 class QtHostServices final : public HostServices {
 public:
-    explicit QtHostServices(DesktopPlatform& platform) : platform_(platform) {}
+    QtHostServices(DesktopPlatform& platform, WindowKeeper& keeper, ReservedAreas& reserved)
+        : platform_(platform), keeper_(keeper), reserved_(reserved) {}
 
     void setPetWindow(WebWindow* pet) { pet_ = pet; }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
     // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
     void setShowPetGate(std::function<bool()> gate) { showPetGate_ = std::move(gate); }
+    void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
+    void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
 
     bool hasPetWindow() override { return !pet_.isNull(); }
     Result<WindowGeometry> petGeometry() override;
@@ -43,6 +50,9 @@ public:
     std::int64_t ownPid() override;
     std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
 
+    Status writeSettingsFile(const std::string& text) override;
+    Result<std::optional<std::string>> readSettingsFile() override;
+
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override;
     void quit() override;
 
@@ -51,6 +61,10 @@ public:
 
 private:
     DesktopPlatform& platform_;
+    WindowKeeper& keeper_;
+    ReservedAreas& reserved_;
+    PetStacking* stacking_ = nullptr;
+    std::string settingsPath_;
     QPointer<WebWindow> pet_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;

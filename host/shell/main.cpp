@@ -12,8 +12,11 @@
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "HostApplication.h"
+#include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
+#include "platform/X11ReservedAreas.h"
+#include "platform/X11WindowKeeper.h"
 #include "update/InstallTree.h"
 #include "update/ProcessRestart.h"
 
@@ -56,6 +59,9 @@ void markStarted() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The supervisor starts the application as its child and ends with it (or starts it again after a crash).
+    if (const auto supervisorStatus = mossle::superviseApplication(argv)) return *supervisorStatus;
+
     // The asset table lives in a static library; this keeps it linked in.
     Q_INIT_RESOURCE(web_assets);
     if (hasArgument(argc, argv, "--autostart")) {
@@ -67,13 +73,17 @@ int main(int argc, char** argv) {
     // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     auto platform = mossle::X11Platform::open();
-    if (!platform) {
+    auto keeper = mossle::X11WindowKeeper::open();
+    auto reserved = mossle::X11ReservedAreas::open();
+    if (!platform || !keeper || !reserved) {
         reportStartFailure("no X11 display (is DISPLAY set?) — Mossle needs a graphical desktop session");
         return 1;
     }
 
     addEngineFlags();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt's own shader cache would go to the user's cache folder, outside the data directory.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QCoreApplication::setApplicationName(QString::fromUtf8(mossle::config::kProductName));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(mossle::config::kVersion));
     QCoreApplication::setOrganizationDomain("mossle.com");
@@ -97,11 +107,12 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
-    mossle::HostApplication host(dataDir, std::move(platform).value());
+    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value());
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;
     }
+    mossle::reportStarted();
     QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }

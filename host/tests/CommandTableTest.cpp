@@ -61,11 +61,15 @@ protected:
     }
 };
 
-TEST_F(CommandTableTest, ThirteenCommandsAndUnknownNames) {
-    EXPECT_EQ(table.names().size(), 13u);
+TEST_F(CommandTableTest, CommandsAndUnknownNames) {
+    EXPECT_EQ(table.names().size(), 15u);
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
+    // A huge name from a page is not echoed back whole.
+    auto huge = run(std::string(200000, 'x'));
+    ASSERT_FALSE(huge);
+    EXPECT_LT(huge.error().size(), 200u);
 }
 
 TEST_F(CommandTableTest, ArgumentDecodingRejectsBeforeTheCommandRuns) {
@@ -340,6 +344,40 @@ TEST_F(CommandTableTest, PetCommandIsRelayedUntouched) {
     EXPECT_EQ(fake.events[0].payload.dump(), command.dump()) << "key order and content kept";
     ASSERT_TRUE(run("pet_command", {{"command", nullptr}}));
     EXPECT_EQ(fake.events[1].payload, nullptr);
+}
+
+TEST_F(CommandTableTest, SettingsCopyIsWrittenWholeAndReadBackOnlyWhenWhole) {
+    EXPECT_EQ(*run("load_settings"), nullptr);
+    const Json settings = Json::parse(R"({"width":480,"position":{"x":10.5,"y":-3},"topmost":false,"cameraMirror":true,"gravityEnabled":true})");
+    ASSERT_TRUE(run("save_settings", {{"revision", 7}, {"settings", settings}}));
+    EXPECT_EQ(fake.settingsFile, R"({"revision":7,"settings":)" + settings.dump() + "}\n");
+    EXPECT_EQ(run("load_settings")->dump(), Json({{"revision", 7}, {"settings", settings}}).dump());
+
+    struct Case {
+        const char* what;
+        Json args;
+    } refused[] = {
+        {"no revision", {{"settings", settings}}},
+        {"a negative revision", {{"revision", -1}, {"settings", settings}}},
+        {"a fractional revision", {{"revision", 1.5}, {"settings", settings}}},
+        {"settings that are not an object", {{"revision", 8}, {"settings", Json::array({1, 2})}}},
+        {"settings too large", {{"revision", 8}, {"settings", {{"padding", std::string(17000, 'x')}}}}},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(run("save_settings", c.args)) << c.what;
+        EXPECT_NE(fake.settingsFile->find("\"revision\":7"), std::string::npos) << c.what << ": the copy is kept";
+    }
+    fake.failing["writeSettings"] = "disk full";
+    EXPECT_EQ(run("save_settings", {{"revision", 8}, {"settings", settings}}).error(), "disk full");
+
+    // Anything but a whole copy reads as no copy at all.
+    for (const char* text : {"", "{\"revision\":7,\"settings\":{\"width\":48", "[]", "{\"revision\":\"7\",\"settings\":{}}",
+                             "{\"revision\":-7,\"settings\":{}}", "{\"revision\":7,\"settings\":null}", "{\"settings\":{}}"}) {
+        fake.settingsFile = text;
+        EXPECT_EQ(*run("load_settings"), nullptr) << text;
+    }
+    fake.failing["readSettings"] = "permission denied";
+    EXPECT_EQ(run("load_settings").error(), "permission denied");
 }
 
 TEST_F(CommandTableTest, QuitAsksTheShell) {

@@ -133,6 +133,17 @@ public:
         return okStatus();
     }
     void quit() override { ++quitCalls; }
+    Status writeSettingsFile(const std::string& text) override {
+        if (auto e = failure("writeSettings")) return *e;
+        settingsFile = text;
+        return okStatus();
+    }
+    Result<std::optional<std::string>> readSettingsFile() override {
+        if (auto e = failure("readSettings")) return *e;
+        return settingsFile;
+    }
+
+    std::optional<std::string> settingsFile;
 
 private:
     std::optional<Error> failure(const std::string& operation) const {

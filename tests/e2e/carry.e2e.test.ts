@@ -9,7 +9,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe, type ScreenPoint } from './support/petProbe';
-import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
+import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, WINDOW_MANAGERS, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
 const FLOOR = SCREEN.height - PANEL_HEIGHT;
@@ -19,27 +19,6 @@ let desktop: VirtualDesktop;
 let app: MossleApp;
 let probe: PetProbe;
 const xterms: Xterm[] = [];
-
-beforeAll(async () => {
-  desktop = await startVirtualDesktop();
-  app = await launchMossle(desktop);
-  probe = new PetProbe(desktop, app);
-  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
-  await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
-  // What reaches the page: presses and context menus.
-  await app.pet.evaluate(`(() => {
-    window.__seen = { presses: 0, menus: 0 };
-    window.addEventListener('pointerdown', () => window.__seen.presses++, true);
-    window.addEventListener('contextmenu', () => window.__seen.menus++, true);
-    return true;
-  })()`);
-});
-
-afterAll(async () => {
-  for (const x of xterms) x.close();
-  await app?.stop({ removeData: true });
-  await desktop?.stop();
-});
 
 const x11 = () => desktop.x11;
 const seen = () => app.pet.evaluate<{ presses: number; menus: number }>('window.__seen');
@@ -70,12 +49,13 @@ async function lift(): Promise<ScreenPoint> {
   await probe.pointAt(start);
   const before = await probe.window();
   await x11().mouseDown();
+  await probe.pressTaken();
   await x11().mouseMove(start.x - 3, start.y);
   await sleep(200);
   expect((await probe.scene()).dragging, 'not lifted after 3 pixels').toBe(false);
   expect(await probe.window()).toMatchObject({ x: before.x, y: before.y });
   await x11().mouseMove(start.x - 6, start.y);
-  await waitFor(async () => ((await probe.scene()).dragging ? true : undefined), 'lifted after 6 pixels', 5000);
+  await waitFor(async () => ((await probe.scene()).dragging ? true : undefined), 'lifted after 6 pixels');
   expect((await probe.scene()).mode).toBe('lift');
   return { x: start.x - 6, y: start.y };
 }
@@ -101,191 +81,218 @@ async function modesUntilIdle(timeoutMs = 20_000): Promise<string[]> {
   return modes;
 }
 
-describe('the pet under the mouse', () => {
-  test('clicks pass through where the character is not drawn and reach it where it is', async () => {
-    const resting = await probe.settled();
-    expect(resting.ground!.kind).toBe('floor');
-    const window = await probe.window();
-    // One xterm behind the pet window (under its transparent part and under the character), one to hold focus.
-    const behind = await openXterm('carry-behind', window.x - 120, window.y + 60, 75, 22);
-    const aside = await openXterm('carry-aside', 40, 40, 30, 5);
-    const asideFrame = await aside.frame();
-    const focusAside = async () => {
-      await probe.pointAt({ x: asideFrame.x + 60, y: asideFrame.y + 40 });
-      await x11().click(asideFrame.x + 60, asideFrame.y + 40);
-      await waitFor(async () => ((await x11().activeWindow()) === aside.id ? true : undefined), 'focus on the other xterm');
-    };
-    const behindFrame = await behind.frame();
-    const empty = await probe.emptyPoint();
-    const body = await probe.characterPoint();
-    for (const point of [empty, body]) {
-      expect(point.x).toBeGreaterThan(behindFrame.x);
-      expect(point.y).toBeGreaterThan(behindFrame.y);
-    }
-
-    // A click on the transparent part reaches the xterm behind.
-    await focusAside();
-    const before = await seen();
-    await probe.pointAt(empty);
-    await x11().click(empty.x, empty.y);
-    await waitFor(async () => ((await x11().activeWindow()) === behind.id ? true : undefined), 'the xterm behind took the click');
-    expect((await seen()).presses).toBe(before.presses);
-
-    // A click on the character reaches the page, not the xterm, and leaves the pet where it stands.
-    await focusAside();
-    await probe.pointAt(body);
-    await x11().click(body.x, body.y);
-    await waitFor(async () => ((await seen()).presses === before.presses + 1 ? true : undefined), 'the page got the press');
-    await sleep(300);
-    expect(await x11().activeWindow()).not.toBe(behind.id);
-    expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
-    const afterClick = await probe.controller();
-    expect(afterClick.mode).toBe('idle');
-    expect(afterClick.ground!.id).toBe(resting.ground!.id);
-    expect((await probe.scene()).mode).toBe('breath');
-    closeXterm(behind);
-    closeXterm(aside);
+describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
+  beforeAll(async () => {
+    desktop = await startVirtualDesktop({ windowManager });
+    app = await launchMossle(desktop);
+    probe = new PetProbe(desktop, app);
+    await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
+    await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
+    // What reaches the page: presses and context menus.
+    await app.pet.evaluate(`(() => {
+      window.__seen = { presses: 0, menus: 0 };
+      window.addEventListener('pointerdown', () => window.__seen.presses++, true);
+      window.addEventListener('contextmenu', () => window.__seen.menus++, true);
+      return true;
+    })()`);
   });
 
-  test('a press released within 5 pixels does not move the window and the character keeps its ground', async () => {
-    const resting = await probe.settled();
-    const window = await probe.window();
-    const body = await probe.characterPoint();
-    await probe.pointAt(body);
-    await x11().mouseDown();
-    await x11().mouseMove(body.x + 3, body.y + 4); // 5 pixels
-    await sleep(300);
-    const held = await probe.scene();
-    expect(held.dragging).toBe(false);
-    expect(held.gestureId).not.toBeNull();
-    expect((await probe.controller()).mode).toBe('drag');
-    await x11().mouseUp();
-    await waitFor(async () => ((await probe.controller()).mode === 'idle' ? true : undefined), 'standing again');
-    expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
-    const after = await probe.controller();
-    expect(after.ground!.id).toBe(resting.ground!.id);
-    expect(after.y).toBe(resting.y);
-    expect((await probe.scene()).mode).toBe('breath');
+  afterAll(async () => {
+    for (const x of xterms.splice(0)) x.close();
+    await app?.stop({ removeData: true });
+    await desktop?.stop();
   });
 
-  test('the right button opens the menu panel at the cursor on the character, and does nothing on empty space', async () => {
-    await probe.settled();
-    const window = await probe.window();
-    // Behind the empty part lies an xterm, so the click there reaches an application that ignores it.
-    const behind = await openXterm('carry-menu-behind', window.x - 120, window.y + 60, 75, 22);
-    const empty = await probe.emptyPoint();
-    const menusBefore = (await seen()).menus;
-    await probe.pointAt(empty);
-    await x11().click(empty.x, empty.y, 3);
-    await sleep(800);
-    expect((await x11().windowInfo(app.panelWindow)).mapState).not.toBe('IsViewable');
-    expect((await seen()).menus).toBe(menusBefore);
+  describe('the pet under the mouse', () => {
+    test('clicks pass through where the character is not drawn and reach it where it is', async () => {
+      const resting = await probe.settled();
+      expect(resting.ground!.kind).toBe('floor');
+      const window = await probe.window();
+      // One xterm behind the pet window (under its transparent part and under the character), one to hold focus.
+      const behind = await openXterm('carry-behind', window.x - 120, window.y + 60, 75, 22);
+      const aside = await openXterm('carry-aside', 40, 40, 30, 5);
+      const asideFrame = await aside.frame();
+      const focusAside = async () => {
+        await probe.pointAt({ x: asideFrame.x + 60, y: asideFrame.y + 40 });
+        await x11().click(asideFrame.x + 60, asideFrame.y + 40);
+        await waitFor(async () => ((await x11().activeWindow()) === aside.id ? true : undefined), 'focus on the other xterm');
+      };
+      const behindFrame = await behind.frame();
+      const empty = await probe.emptyPoint();
+      const body = await probe.characterPoint();
+      for (const point of [empty, body]) {
+        expect(point.x).toBeGreaterThan(behindFrame.x);
+        expect(point.y).toBeGreaterThan(behindFrame.y);
+      }
 
-    const body = await probe.characterPoint();
-    await probe.pointAt(body);
-    await x11().click(body.x, body.y, 3);
-    try {
-      const panel = await waitFor(async () => {
-        const info = await x11().windowInfo(app.panelWindow);
-        return info.mapState === 'IsViewable' ? info : undefined;
-      }, 'menu panel shown');
-      // At the cursor, kept inside the work area.
-      expect(panel).toMatchObject({ x: Math.min(body.x, SCREEN.width - panel.width), y: Math.min(body.y, FLOOR - panel.height) });
-      expect(await app.panel.invoke('panel_page')).toMatchObject({ ok: true, value: 'menu' });
+      // A click on the transparent part reaches the xterm behind.
+      await focusAside();
+      const before = await seen();
+      await probe.pointAt(empty);
+      await x11().click(empty.x, empty.y);
+      await waitFor(async () => ((await x11().activeWindow()) === behind.id ? true : undefined), 'the xterm behind took the click');
+      expect((await seen()).presses).toBe(before.presses);
+
+      // A click on the character reaches the page, not the xterm, and leaves the pet where it stands.
+      await focusAside();
+      await probe.pointAt(body);
+      await x11().click(body.x, body.y);
+      await waitFor(async () => ((await seen()).presses === before.presses + 1 ? true : undefined), 'the page got the press');
+      await sleep(300);
+      expect(await x11().activeWindow()).not.toBe(behind.id);
       expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
-      expect((await probe.scene()).gestureId).toBeNull();
-    } finally {
-      await app.panel.invoke('hide_panel');
-      await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'panel hidden');
+      const afterClick = await probe.controller();
+      expect(afterClick.mode).toBe('idle');
+      expect(afterClick.ground!.id).toBe(resting.ground!.id);
+      expect((await probe.scene()).mode).toBe('breath');
       closeXterm(behind);
-    }
-  });
-
-  test('lifted at 6 pixels, carried with the grip point under the cursor, swinging and turning, dropped onto an xterm', async () => {
-    await probe.settled();
-    const stand = await openXterm('carry-stand', 220, 430, 60, 12);
-    const top = (await stand.frame()).y;
-    const standFrame = await stand.frame();
-    await sleep(1200); // the page refreshes its window list every 750 ms
-
-    const grabbed = await lift();
-    // The window jumps so that the grip point at the neck comes under the cursor.
-    await gripUnder(grabbed);
-
-    // Carry it to the left, above the xterm: the body turns against the motion and swings.
-    const target = { x: standFrame.x + Math.round(standFrame.width / 2), y: top - 160 };
-    let largestRoll = 0;
-    let turn = 0;
-    await glide(grabbed, target, 30, async (step) => {
-      if (step % 3 !== 0) return;
-      const scene = await probe.scene();
-      largestRoll = Math.max(largestRoll, scene.liftPhysics.roll);
-      turn = scene.dragTurnTarget;
-      if (step === 15) await x11().screenshot(SHOT);
+      closeXterm(aside);
     });
-    expect(turn).toBeCloseTo(Math.PI / 4, 9); // dragged to the left: +45°
-    expect(largestRoll).toBeGreaterThan(0.01); // moving left rolls the body the other way round
-    const carried = await probe.scene();
-    expect(carried.mode).toBe('lift');
-    expect(carried.rootRotation[1]).toBeGreaterThan(0.3);
-    await gripUnder(target);
-    expect((await probe.controller()).mode).toBe('drag');
 
-    // Let go: it falls from there, lands on the xterm's top edge, and stands after the landing.
-    const released = await probe.window();
-    await x11().mouseUp();
-    const first = await waitFor(async () => {
-      const state = await probe.controller();
-      return state.mode !== 'drag' ? state : undefined;
-    }, 'the release seen');
-    expect(['fall', 'land']).toContain(first.mode);
-    expect(Math.abs(first.y - released.y)).toBeLessThan(40);
-    const modes = await modesUntilIdle();
-    expect(modes).toEqual(['fall', 'land', 'idle'].slice(['fall', 'land', 'idle'].indexOf(modes[0])));
-    const landed = await probe.controller();
-    expect(landed.ground!.kind).toBe('window');
-    expect(landed.feet).toBeCloseTo(top, 0);
-    const window = await probe.window();
-    expect(Math.abs(window.y - Math.round(landed.y))).toBeLessThanOrEqual(1);
-    expect(Math.abs(window.x - released.x)).toBeLessThanOrEqual(1); // dropped straight down
-    expect((await probe.scene()).mode).toBe('breath');
-    await x11().screenshot('/tmp/mossle-carry-landed.png');
-    closeXterm(stand);
-    await waitFor(async () => {
-      const state = await probe.controller();
-      return state.mode === 'idle' && state.ground?.kind === 'floor' ? true : undefined;
-    }, 'back on the floor once the xterm is gone', 20_000);
-  });
+    test('a press released within 5 pixels does not move the window and the character keeps its ground', async () => {
+      const resting = await probe.settled();
+      const window = await probe.window();
+      const body = await probe.characterPoint();
+      await probe.pointAt(body);
+      await x11().mouseDown();
+      const held = await probe.pressTaken();
+      await x11().mouseMove(body.x + 3, body.y + 4); // 5 pixels
+      // The cursor has been 5 pixels away for a whole poll of the host: still no lift.
+      await probe.pointAt({ x: body.x + 3, y: body.y + 4 });
+      expect((await probe.scene()).dragging).toBe(false);
+      expect(held.dragging).toBe(false);
+      await x11().mouseUp();
+      await waitFor(async () => ((await probe.controller()).mode === 'idle' ? true : undefined), 'standing again');
+      expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
+      const after = await probe.controller();
+      expect(after.ground!.id).toBe(resting.ground!.id);
+      expect(after.y).toBe(resting.y);
+      expect((await probe.scene()).mode).toBe('breath');
+    });
 
-  test('let go mostly off screen, it lands and then walks back until enough of it is visible', async () => {
-    await probe.settled();
-    const grabbed = await lift();
-    // Into the screen's bottom right corner: the grip (at the neck) leaves about half the body beyond the right
-    // edge and the legs below the bottom, well under 60 % on screen whichever way the body is turned. A last
-    // small move back left turns the body the other way round.
-    const corner = { x: SCREEN.width - 1, y: SCREEN.height - 40 };
-    await glide(grabbed, corner, 25);
-    const edge = { x: corner.x - 3, y: corner.y };
-    await x11().mouseMove(edge.x, edge.y);
-    await gripUnder(edge);
-    await sleep(800); // the turn settles and the silhouette follows
-    await x11().mouseUp();
-    const dropped = await waitFor(async () => {
-      const state = await probe.controller();
-      return state.mode !== 'drag' ? state : undefined;
-    }, 'the release seen');
-    expect(dropped.visibleFraction).toBeLessThan(0.6);
-    expect(dropped.recovering).toBe(true);
-    const modes = await modesUntilIdle(40_000);
-    expect(modes).toContain('walk');
-    expect(modes.indexOf('walk')).toBeGreaterThan(modes.indexOf('land'));
-    const back = await probe.controller();
-    // The walk aims at 75 % in its walking pose; standing turned to the front the share may differ a little.
-    expect(back.visibleFraction).toBeGreaterThanOrEqual(0.6);
-    expect(back.recovering).toBe(false);
-    expect(back.feet).toBeCloseTo(FLOOR, 0);
-    const window = await probe.window();
-    expect(window.x).toBeLessThan(dropped.x);
-    expect(Math.abs(window.x - Math.round(back.x))).toBeLessThanOrEqual(1);
+    test('the right button opens the menu panel at the cursor on the character, and does nothing on empty space', async () => {
+      await probe.settled();
+      const window = await probe.window();
+      // Behind the empty part lies an xterm, so the click there reaches an application that ignores it.
+      const behind = await openXterm('carry-menu-behind', window.x - 120, window.y + 60, 75, 22);
+      const empty = await probe.emptyPoint();
+      const menusBefore = (await seen()).menus;
+      await probe.pointAt(empty);
+      await x11().click(empty.x, empty.y, 3);
+      await sleep(800);
+      expect((await x11().windowInfo(app.panelWindow)).mapState).not.toBe('IsViewable');
+      expect((await seen()).menus).toBe(menusBefore);
+
+      const body = await probe.characterPoint();
+      await probe.pointAt(body);
+      await x11().click(body.x, body.y, 3);
+      try {
+        const panel = await waitFor(async () => {
+          const info = await x11().windowInfo(app.panelWindow);
+          return info.mapState === 'IsViewable' ? info : undefined;
+        }, 'menu panel shown');
+        // At the cursor, kept inside the work area.
+        expect(panel).toMatchObject({ x: Math.min(body.x, SCREEN.width - panel.width), y: Math.min(body.y, FLOOR - panel.height) });
+        expect(await app.panel.invoke('panel_page')).toMatchObject({ ok: true, value: 'menu' });
+        expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
+        expect((await probe.scene()).gestureId).toBeNull();
+      } finally {
+        await app.panel.invoke('hide_panel');
+        await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'panel hidden');
+        closeXterm(behind);
+      }
+    });
+
+    test('lifted at 6 pixels, carried with the grip point under the cursor, swinging and turning, dropped onto an xterm', async () => {
+      await probe.settled();
+      const stand = await openXterm('carry-stand', 220, 430, 60, 12);
+      const top = (await stand.frame()).y;
+      const standFrame = await stand.frame();
+      await probe.knowsWindow(stand.id);
+
+      const grabbed = await lift();
+      // The window jumps so that the grip point at the neck comes under the cursor.
+      await gripUnder(grabbed);
+
+      // Carry it to the left, above the xterm: the body turns against the motion and swings.
+      const target = { x: standFrame.x + Math.round(standFrame.width / 2), y: top - 160 };
+      let largestRoll = 0;
+      let turn = 0;
+      await glide(grabbed, target, 30, async (step) => {
+        if (step % 3 !== 0) return;
+        const scene = await probe.scene();
+        largestRoll = Math.max(largestRoll, scene.liftPhysics.roll);
+        turn = scene.dragTurnTarget;
+        if (step === 15) await x11().screenshot(SHOT.replace(/\.png$/, `-${windowManager}.png`));
+      });
+      expect(turn).toBeCloseTo(Math.PI / 4, 9); // dragged to the left: +45°
+      expect(largestRoll).toBeGreaterThan(0.01); // moving left rolls the body the other way round
+      const carried = await probe.scene();
+      expect(carried.mode).toBe('lift');
+      expect(carried.rootRotation[1]).toBeGreaterThan(0.3);
+      await gripUnder(target);
+      expect((await probe.controller()).mode).toBe('drag');
+
+      // Let go: it falls from there, lands on the xterm's top edge, and stands after the landing.
+      const released = await probe.window();
+      await x11().mouseUp();
+      const first = await waitFor(async () => {
+        const state = await probe.controller();
+        return state.mode !== 'drag' ? state : undefined;
+      }, 'the release seen');
+      expect(['fall', 'land']).toContain(first.mode);
+      expect(Math.abs(first.y - released.y)).toBeLessThan(40);
+      const modes = await modesUntilIdle();
+      expect(modes).toEqual(['fall', 'land', 'idle'].slice(['fall', 'land', 'idle'].indexOf(modes[0])));
+      const landed = await probe.controller();
+      expect(landed.ground!.kind).toBe('window');
+      expect(landed.feet).toBeCloseTo(top, 0);
+      const window = await probe.window();
+      expect(Math.abs(window.y - Math.round(landed.y))).toBeLessThanOrEqual(1);
+      expect(Math.abs(window.x - released.x)).toBeLessThanOrEqual(1); // dropped straight down
+      expect((await probe.scene()).mode).toBe('breath');
+      await x11().screenshot(`/tmp/mossle-carry-landed-${windowManager}.png`);
+      closeXterm(stand);
+      await waitFor(async () => {
+        const state = await probe.controller();
+        return state.mode === 'idle' && state.ground?.kind === 'floor' ? true : undefined;
+      }, 'back on the floor once the xterm is gone', 20_000);
+    });
+
+    test('let go mostly off screen, it lands and then walks back until enough of it is visible', async () => {
+      await probe.settled();
+      const grabbed = await lift();
+      // Into the screen's bottom right corner: the grip (at the neck) leaves about half the body beyond the right
+      // edge and the legs below the bottom, well under 60 % on screen whichever way the body is turned. A last
+      // small move back left turns the body the other way round.
+      const corner = { x: SCREEN.width - 1, y: SCREEN.height - 40 };
+      await glide(grabbed, corner, 25);
+      const edge = { x: corner.x - 3, y: corner.y };
+      await x11().mouseMove(edge.x, edge.y);
+      await gripUnder(edge);
+      // The turn settles and the silhouette follows it: well under 60 % of the body on screen.
+      await waitFor(async () => {
+        const [scene, state] = await Promise.all([probe.scene(), probe.controller()]);
+        return Math.abs(scene.rootRotation[1] - scene.dragTurnTarget) < 0.01 && state.visibleFraction < 0.6 ? true : undefined;
+      }, 'turned, mostly off screen');
+      await x11().mouseUp();
+      const dropped = await waitFor(async () => {
+        const state = await probe.controller();
+        return state.mode !== 'drag' ? state : undefined;
+      }, 'the release seen');
+      expect(dropped.visibleFraction).toBeLessThan(0.6);
+      expect(dropped.recovering).toBe(true);
+      const modes = await modesUntilIdle(40_000);
+      expect(modes).toContain('walk');
+      expect(modes.indexOf('walk')).toBeGreaterThan(modes.indexOf('land'));
+      const back = await probe.controller();
+      // The walk aims at 75 % in its walking pose; standing turned to the front the share may differ a little.
+      expect(back.visibleFraction).toBeGreaterThanOrEqual(0.6);
+      expect(back.recovering).toBe(false);
+      expect(back.feet).toBeCloseTo(FLOOR, 0);
+      const window = await probe.window();
+      expect(window.x).toBeLessThan(dropped.x);
+      expect(Math.abs(window.x - Math.round(back.x))).toBeLessThanOrEqual(1);
+    });
   });
 });

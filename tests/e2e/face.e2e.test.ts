@@ -105,59 +105,73 @@ async function shoot(name: string): Promise<(point: ScreenPoint) => [number, num
   };
 }
 
+/** Runs `body` with the pet standing idle and its animation paused, so every face point read stays where it is. */
+async function standingStill<T>(body: (resting: Awaited<ReturnType<PetProbe['settled']>>) => Promise<T>): Promise<T> {
+  const resting = await probe.settled();
+  await probe.holdStill();
+  try {
+    return await body(resting);
+  } finally {
+    await probe.holdStill(false);
+  }
+}
+
 const isAmber = ([r, g, b]: [number, number, number]) => r > 190 && g > 110 && g < 200 && b < 110;
 
 describe('the face under the mouse', () => {
-  test('a click on the head blinks both eyes and leaves the window where it is', async () => {
-    const resting = await probe.settled();
-    const window = await probe.window();
-    const head = await probe.facePoint(...FOREHEAD);
-    expect(head.pick).toMatchObject({ side: null, head: true });
-    await expectClickable(head);
-    const before = (await eyes()).events.length;
-    await resetSeenFrames();
-    await probe.pointAt(head);
-    await x11().click(head.x, head.y);
-    const blink = await waitFor(async () => (await eyes()).events.slice(before)[0], 'a blink');
-    expect(blink).toMatchObject({ side: 'both', reason: 'head-click' });
-    const seen = await framesSeenOnceSettled();
-    expect(seen.left).toBeGreaterThan(0);
-    expect(seen.right).toBeGreaterThan(0);
-    expect(await probe.window()).toMatchObject({ x: window.x, y: window.y, width: window.width, height: window.height });
-    const after = await probe.controller();
-    expect(after.mode).toBe('idle');
-    expect(after.ground!.id).toBe(resting.ground!.id);
-    expect((await eyes()).events).toHaveLength(before + 1);
-  });
+  test('a click on the head blinks both eyes and leaves the window where it is', () =>
+    standingStill(async (resting) => {
+      const window = await probe.window();
+      const head = await probe.facePoint(...FOREHEAD);
+      expect(head.pick).toMatchObject({ side: null, head: true });
+      await expectClickable(head);
+      const before = (await eyes()).events.length;
+      await resetSeenFrames();
+      await probe.pointAt(head);
+      expect(await probe.facePoint(...FOREHEAD)).toEqual(head);
+      await x11().click(head.x, head.y);
+      const blink = await waitFor(async () => (await eyes()).events.slice(before)[0], 'a blink');
+      expect(blink).toMatchObject({ side: 'both', reason: 'head-click' });
+      const seen = await framesSeenOnceSettled();
+      expect(seen.left).toBeGreaterThan(0);
+      expect(seen.right).toBeGreaterThan(0);
+      expect(await probe.window()).toMatchObject({ x: window.x, y: window.y, width: window.width, height: window.height });
+      const after = await probe.controller();
+      expect(after.mode).toBe('idle');
+      expect(after.ground!.id).toBe(resting.ground!.id);
+      expect((await eyes()).events).toHaveLength(before + 1);
+    }));
 
-  test('a click on the right iris winks the right eye', async () => {
-    await probe.settled();
-    const iris = await probe.facePoint(...IRIS.right);
-    expect(iris.pick).toMatchObject({ side: 'right', head: true });
-    await expectClickable(iris);
-    const before = (await eyes()).events.length;
-    await resetSeenFrames();
-    await probe.pointAt(iris);
-    await x11().click(iris.x, iris.y);
-    const wink = await waitFor(async () => (await eyes()).events.slice(before)[0], 'a wink');
-    expect(wink).toMatchObject({ side: 'right', reason: 'eye-click' });
-    const seen = await framesSeenOnceSettled();
-    expect(seen).toMatchObject({ left: 0, right: expect.any(Number) });
-    expect(seen.right).toBeGreaterThan(0);
-  });
+  test('a click on the right iris winks the right eye', () =>
+    standingStill(async () => {
+      const iris = await probe.facePoint(...IRIS.right);
+      expect(iris.pick).toMatchObject({ side: 'right', head: true });
+      await expectClickable(iris);
+      const before = (await eyes()).events.length;
+      await resetSeenFrames();
+      await probe.pointAt(iris);
+      // Read again under the cursor: the press picks what is drawn there now.
+      expect(await probe.facePoint(...IRIS.right)).toEqual(iris);
+      await x11().click(iris.x, iris.y);
+      const wink = await waitFor(async () => (await eyes()).events.slice(before)[0], 'a wink');
+      expect(wink).toMatchObject({ side: 'right', reason: 'eye-click' });
+      const seen = await framesSeenOnceSettled();
+      expect(seen).toMatchObject({ left: 0, right: expect.any(Number) });
+      expect(seen.right).toBeGreaterThan(0);
+    }));
 });
 
 describe('the face as it looks', () => {
-  test('at rest: an amber iris on each side of the head', async () => {
-    await probe.settled();
-    const left = await probe.facePoint(...IRIS.left);
-    const right = await probe.facePoint(...IRIS.right);
-    // The picture on screen follows the page within a rest frame and the compositor's next paint.
-    await waitFor(async () => {
-      const pixel = await shoot('rest');
-      return isAmber(pixel(left)) && isAmber(pixel(right)) ? true : undefined;
-    }, 'both irises amber on screen');
-  });
+  test('at rest: an amber iris on each side of the head', () =>
+    standingStill(async () => {
+      const left = await probe.facePoint(...IRIS.left);
+      const right = await probe.facePoint(...IRIS.right);
+      // The picture on screen follows the page within a rest frame and the compositor's next paint.
+      await waitFor(async () => {
+        const pixel = await shoot('rest');
+        return isAmber(pixel(left)) && isAmber(pixel(right)) ? true : undefined;
+      }, 'both irises amber on screen');
+    }));
 
   test('mid-blink (frame 3 held): the lids are down over the irises', async () => {
     await app.pet.evaluate('(eyeProjection.setFrame("both", 3), true)');
@@ -181,11 +195,15 @@ describe('the face as it looks', () => {
     await probe.pointAt(body);
     await x11().mouseDown();
     try {
+      await probe.pressTaken();
       for (let step = 1; step <= 6; step++) await x11().mouseMove(body.x + 8 * step, body.y);
       await waitFor(async () => {
         const scene = await probe.scene();
         return scene.dragging && Math.abs(scene.rootRotation[1]! + Math.PI / 4) < 0.02 ? true : undefined;
-      }, 'lifted and turned to −45°');
+      }, 'lifted and turned to −45°').catch(async (error) => {
+        const { mode, dragging, gestureId, dragTurnTarget, rootRotation } = await probe.scene();
+        throw new Error(`${error.message}: ${JSON.stringify({ mode, dragging, gestureId, dragTurnTarget, rootRotation, controller: await probe.controller() })}`);
+      });
       const pixel = await shoot('carried-45');
       // The near eye (the character's left, the picture's right) faces the viewer.
       expect(pixel(await probe.facePoint(...IRIS.right)), 'near iris').toSatisfy(isAmber);

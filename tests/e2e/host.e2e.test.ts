@@ -4,6 +4,9 @@
  * reach the window below exactly where the mask is empty.
  */
 import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync, type Dirent } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, silencePetPage, type MossleApp } from './support/mossleApp';
@@ -45,7 +48,6 @@ async function pointAt(x: number, y: number): Promise<void> {
     const snapshot = await ok('desktop_snapshot');
     return snapshot.x === x && snapshot.y === y ? true : undefined;
   }, `cursor at ${x},${y}`);
-  await sleep(50); // let the window system apply the input shape before the click
 }
 
 /** A bitmap of 280 bytes with the given cells set, as mask text. */
@@ -79,15 +81,54 @@ describe('pet window commands', () => {
     const snapshot = await ok('desktop_snapshot');
     expect(snapshot).toMatchObject({ windowX: 101, windowY: 200, width: 480, height: 587, scale: 1, displayId: 0 });
 
-    const states = async () => (await x11().property(app.petWindow, '_NET_WM_STATE')) ?? '';
-    await waitFor(async () => ((await states()).includes('_NET_WM_STATE_ABOVE') ? true : undefined), 'always on top');
-    expect(await states()).toContain('_NET_WM_STATE_SKIP_TASKBAR');
-    expect(await states()).toContain('_NET_WM_STATE_SKIP_PAGER');
+    // No window manager manages the pet window: no frame, no task list entry, no focus.
+    expect(await x11().overrideRedirect(app.petWindow)).toBe(true);
+    const states = (await x11().property(app.petWindow, '_NET_WM_STATE')) ?? '';
+    expect(states).toContain('_NET_WM_STATE_SKIP_TASKBAR');
+    expect(states).toContain('_NET_WM_STATE_SKIP_PAGER');
+    expect(await x11().property('root', '_NET_CLIENT_LIST')).not.toContain(`0x${app.petWindow.toString(16)}`);
+
+    // Always on top: above an application window opened or raised later, below the panel strip.
+    const tint2 = (await x11().exec('xdotool', ['search', '--class', 'tint2'])).trim().split('\n').map(Number);
+    const strip = (await Promise.all(tint2.map(async (id) => ((await x11().windowInfo(id)).height === PANEL_HEIGHT ? id : 0)))).find(Boolean)!;
+    const xterm = await x11().openXterm('stacked-under-the-pet', 150, 250, 70, 20);
+    xterms.push(xterm);
+    const petAbove = (other: number, what: string) =>
+      waitFor(async () => ((await x11().isAbove(app.petWindow, other)) ? true : undefined), what);
+    await petAbove(xterm.id, 'pet above the new xterm');
+    expect(await x11().isAbove(strip, app.petWindow)).toBe(true);
     await ok('set_topmost', { enabled: false });
-    await waitFor(async () => (!(await states()).includes('_NET_WM_STATE_ABOVE') ? true : undefined), 'not on top');
+    await x11().raise(xterm.id);
+    await waitFor(async () => ((await x11().isAbove(xterm.id, app.petWindow)) ? true : undefined), 'xterm raised over the pet');
+    await ok('desktop_snapshot');
+    expect(await x11().isAbove(xterm.id, app.petWindow)).toBe(true);
     await ok('set_topmost', { enabled: true });
-    await waitFor(async () => ((await states()).includes('_NET_WM_STATE_ABOVE') ? true : undefined), 'on top again');
+    await petAbove(xterm.id, 'pet on top again');
+    await x11().raise(xterm.id);
+    await petAbove(xterm.id, 'pet back over the raised xterm');
+    expect(await x11().isAbove(strip, app.petWindow)).toBe(true);
+    // A full-screen window is never covered; once it is a plain window again, the pet goes back over it.
+    const fullScreen = (on: boolean) => x11().exec('wmctrl', ['-i', '-r', `0x${xterm.id.toString(16)}`, '-b', `${on ? 'add' : 'remove'},fullscreen`]);
+    await fullScreen(true);
+    await waitFor(async () => ((await x11().windowInfo(xterm.id)).width === SCREEN.width ? true : undefined), 'xterm full screen');
+    await waitFor(async () => ((await x11().isAbove(xterm.id, app.petWindow)) ? true : undefined), 'full-screen xterm over the pet');
+    await ok('desktop_snapshot');
+    expect(await x11().isAbove(xterm.id, app.petWindow)).toBe(true);
+    await fullScreen(false);
+    await petAbove(xterm.id, 'pet over the xterm once it leaves full screen');
+    xterm.close();
     expect(await x11().windowInfo(app.petWindow)).toMatchObject({ mapState: 'IsViewable', x: 101, y: 200 });
+  });
+
+  test('the snapshot reports the geometry the X server has, also after a place beyond its range', async () => {
+    await ok('place_pet', { x: 2147483647, y: 300 });
+    const snapshot = await ok('desktop_snapshot');
+    const info = await x11().windowInfo(app.petWindow);
+    expect([snapshot.windowX, snapshot.windowY, snapshot.width, snapshot.height]).toEqual([info.x, info.y, info.width, info.height]);
+    // As far as X11 positions go, instead of wrapping around onto the screen.
+    expect(snapshot.windowX).toBe(32767);
+    await ok('place_pet', { x: 101, y: 200 });
+    expect(await ok('desktop_snapshot')).toMatchObject({ windowX: 101, windowY: 200 });
   });
 
   test('the error texts of bad input, with the window left where it was', async () => {
@@ -210,9 +251,9 @@ describe('menu panel', () => {
     await ok('hide_panel');
     await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'hidden');
     await ok('hide_panel');
-    await sleep(200);
-    const pet = await record(app.pet);
-    expect(pet.events.filter(([name]) => name === 'panel-open').map(([, p]) => p)).toEqual([true, true, false, false]);
+    const opened = async () => (await record(app.pet)).events.filter(([name]) => name === 'panel-open').map(([, p]) => p);
+    await waitFor(async () => ((await opened()).length >= 4 ? true : undefined), 'four panel-open events');
+    expect(await opened()).toEqual([true, true, false, false]);
     const panel = await record(app.panel);
     expect(panel.events.filter(([name]) => name === 'panel-page').map(([, p]) => p)).toEqual(['menu', 'updates']);
   });
@@ -234,7 +275,8 @@ describe('menu panel', () => {
     const command = { type: 'no-such-type', z: 1, a: [1, { b: null }] };
     await ok('pet_command', { command });
     await app.pet.evaluate(`window.mossleHost.emitTo('panel', 'pet-status', { version: '0.1.1', width: 320 })`);
-    await sleep(300);
+    await waitFor(async () => ((await record(app.pet)).events.some(([n]) => n === 'pet-command') ? true : undefined), 'the pet command delivered');
+    await waitFor(async () => ((await record(app.panel)).events.some(([n]) => n === 'pet-status') ? true : undefined), 'the status delivered');
     const pet = await record(app.pet);
     const panel = await record(app.panel);
     expect(pet.events.filter(([n]) => n === 'pet-command')).toEqual([['pet-command', command]]);
@@ -303,11 +345,21 @@ describe('web engine', () => {
       tick();
     })`);
     expect(timers.hidden).toBe(true);
-    expect(timers.ticks).toBeGreaterThan(40); // a throttled page would get about one per second
+    // A throttled page would get about one per second; a loaded machine still runs far more than ten.
+    expect(timers.ticks).toBeGreaterThan(10);
     const webgl = await app.panel.evaluate<boolean>(`!!document.createElement('canvas').getContext('webgl2')`);
     expect(webgl).toBe(true);
   });
 });
+
+/** The host's own windows that are mapped now. */
+async function visibleOfOurs(): Promise<number[]> {
+  try {
+    return (await x11().exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle'])).trim().split('\n').filter(Boolean).map(Number);
+  } catch {
+    return [];
+  }
+}
 
 describe('tray icon', () => {
   /** The icon's window inside the panel's system tray. */
@@ -320,8 +372,9 @@ describe('tray icon', () => {
 
   test('a left click opens the three-item menu; "检查更新" opens the update page at the cursor', async () => {
     const icon = await trayIcon();
+    const before = new Set(await visibleOfOurs());
     await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-    await sleep(500);
+    await waitFor(async () => ((await visibleOfOurs()).some((id) => !before.has(id)) ? true : undefined), 'the tray menu open');
     await x11().screenshot('/tmp/mossle-tray-menu.png');
     await x11().key('Down', 'Down', 'Return');
     const panel = await waitFor(async () => {
@@ -354,6 +407,27 @@ describe('process', () => {
     const result = spawnSync(BINARY, [], { env, timeout: 30_000, encoding: 'utf8' });
     expect(result.status).not.toBe(0);
     expect(result.stderr).toMatch(/^启动Mossle失败: no X11 display/);
+  });
+
+  test('with MOSSLE_DATA_DIR set, nothing of its own is written outside the data directory', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'mossle-home-'));
+    const other = await launchMossle(desktop, {
+      env: { HOME: home, XDG_DATA_HOME: undefined, XDG_CACHE_HOME: undefined, XDG_CONFIG_HOME: undefined },
+    });
+    try {
+      await waitFor(async () => ((await x11().windowInfo(other.petWindow)).mapState === 'IsViewable' ? true : undefined), 'its pet shown', 60_000);
+      expect(await other.panel.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+      await waitFor(async () => ((await x11().windowInfo(other.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'its panel shown');
+    } finally {
+      expect(await other.stop({ removeData: true })).toBe(0);
+    }
+    // The system GL driver's own shader cache is not ours.
+    const written = (readdirSync(home, { recursive: true, withFileTypes: true }) as Dirent[])
+      .filter((entry) => entry.isFile())
+      .map((entry) => join(entry.parentPath, entry.name))
+      .filter((path) => !path.includes('/.cache/mesa_shader_cache'));
+    expect(written).toEqual([]);
+    rmSync(home, { recursive: true, force: true });
   });
 
   test('quit ends the application with status 0, and web storage survives the restart', async () => {

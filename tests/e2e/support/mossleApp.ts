@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { listPages, PageSession } from './cdp';
+import { descendants } from './processes';
 import type { VirtualDesktop } from './virtualDesktop';
 import { waitFor } from './x11';
 
@@ -29,6 +30,7 @@ export function freePort(): Promise<number> {
 }
 
 export interface MossleApp {
+  /** The process started: the supervisor, whose child is the application itself. */
   process: ChildProcess;
   dataDir: string;
   port: number;
@@ -37,6 +39,8 @@ export interface MossleApp {
   petWindow: number;
   panelWindow: number;
   output(): string;
+  /** After the application was started again in the same process tree: connects to its new pages. */
+  reconnect(): Promise<void>;
   /** Ends the application (SIGTERM) and waits for it; keeps the data directory unless `removeData`. */
   stop(options?: { removeData?: boolean }): Promise<number | null>;
 }
@@ -52,7 +56,7 @@ export interface LaunchOptions {
   /** Another program to start (an installed bin/mossle, another build a benchmark compares); build/mossle by default. */
   binary?: string;
   petTitle?: string;
-  /** Adds to the application's environment (for instance QT_SCALE_FACTOR). */
+  /** Adds to the application's environment (for instance QT_SCALE_FACTOR); undefined removes a variable. */
   env?: NodeJS.ProcessEnv;
 }
 
@@ -77,49 +81,34 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   child.stderr!.on('data', (d) => (output += d));
   const exited = new Promise<number | null>((resolveExit) => child.on('exit', (code) => resolveExit(code)));
 
-  let pet: PageSession | undefined;
-  let panel: PageSession | undefined;
-  let petWindow: number;
-  let panelWindow: number;
+  let connected: Connection;
   try {
-    const targets = await waitFor(async () => {
-      if (child.exitCode !== null) throw new Error(`mossle exited early: ${output}`);
-      const pages = await listPages(port);
-      const pet = pages.find((p) => p.url.endsWith('/pet.html'));
-      const panel = pages.find((p) => p.url.endsWith('/panel.html'));
-      return pet && panel ? { pet, panel } : undefined;
-    }, 'the two pages over DevTools', 30_000);
-    pet = await PageSession.open(targets.pet);
-    panel = await PageSession.open(targets.panel);
-    for (const page of [pet!, panel!]) {
-      await waitFor(
-        () => page.evaluate<boolean>('!!window.mossleHost && window.mossleHost.invoke("panel_page").then(() => true, () => true)'),
-        `host channel in ${page.target.url}`,
-      );
-    }
-    const petTitle = options.petTitle ?? PET_TITLE;
-    petWindow = await waitFor(async () => (await desktop.x11.findWindows(petTitle))[0], 'pet X window');
-    panelWindow = await waitFor(async () => (await desktop.x11.findWindows(PANEL_TITLE))[0], 'panel X window');
+    connected = await connect(desktop, port, child.pid!, options.petTitle ?? PET_TITLE, () =>
+      child.exitCode !== null ? `mossle exited early: ${output}` : undefined,
+    );
   } catch (error) {
     // Nothing is left running when the application could not be brought up.
-    pet?.close();
-    panel?.close();
     child.kill('SIGKILL');
     await exited;
     throw error;
   }
-  return {
+  const app: MossleApp = {
     process: child,
     dataDir,
     port,
-    pet: pet!,
-    panel: panel!,
-    petWindow,
-    panelWindow,
+    ...connected,
     output: () => output,
+    async reconnect() {
+      app.pet.close();
+      app.panel.close();
+      Object.assign(
+        app,
+        await connect(desktop, port, child.pid!, options.petTitle ?? PET_TITLE, () => (child.exitCode !== null ? `mossle ended: ${output}` : undefined)),
+      );
+    },
     async stop({ removeData = false } = {}) {
-      pet!.close();
-      panel!.close();
+      app.pet.close();
+      app.panel.close();
       if (child.exitCode === null) child.kill('SIGTERM');
       const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
       const code = await exited;
@@ -128,6 +117,59 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
       return code;
     },
   };
+  return app;
+}
+
+interface Connection {
+  pet: PageSession;
+  panel: PageSession;
+  petWindow: number;
+  panelWindow: number;
+}
+
+/** Connects to the two pages over DevTools once their host channel answers, and finds their X windows. */
+async function connect(
+  desktop: VirtualDesktop,
+  port: number,
+  pid: number,
+  petTitle: string,
+  gone: () => string | undefined,
+): Promise<Connection> {
+  let pet: PageSession | undefined;
+  let panel: PageSession | undefined;
+  try {
+    const targets = await waitFor(async () => {
+      const ended = gone();
+      if (ended) throw new Error(ended);
+      const pages = await listPages(port);
+      const pet = pages.find((p) => p.url.endsWith('/pet.html'));
+      const panel = pages.find((p) => p.url.endsWith('/panel.html'));
+      return pet && panel ? { pet, panel } : undefined;
+    }, 'the two pages over DevTools', 30_000);
+    pet = await PageSession.open(targets.pet);
+    panel = await PageSession.open(targets.panel);
+    for (const page of [pet, panel]) {
+      await waitFor(
+        () => page.evaluate<boolean>('!!window.mossleHost && window.mossleHost.invoke("panel_page").then(() => true, () => true)'),
+        `host channel in ${page.target.url}`,
+      );
+    }
+    // Another pet may run on the same desktop: the windows are those of this process tree.
+    const ours = async (title: string) => {
+      const tree = new Set([pid, ...descendants(pid)]);
+      for (const window of await desktop.x11.findWindows(title)) {
+        if (tree.has(Number(await desktop.x11.property(window, '_NET_WM_PID')))) return window;
+      }
+      return undefined;
+    };
+    const petWindow = await waitFor(() => ours(petTitle), 'pet X window');
+    const panelWindow = await waitFor(() => ours(PANEL_TITLE), 'panel X window');
+    return { pet, panel, petWindow, panelWindow };
+  } catch (error) {
+    pet?.close();
+    panel?.close();
+    throw error;
+  }
 }
 
 /**

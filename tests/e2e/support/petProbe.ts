@@ -5,7 +5,7 @@
  */
 import type { MossleApp } from './mossleApp';
 import type { VirtualDesktop } from './virtualDesktop';
-import { sleep, waitFor } from './x11';
+import { waitFor } from './x11';
 
 export const GRID = { columns: 40, rows: 56 } as const;
 export const CELLS = GRID.columns * GRID.rows;
@@ -120,13 +120,29 @@ export class PetProbe {
    * press there would pick.
    */
   async facePoint(x: number, y: number): Promise<ScreenPoint & { pick: FacePick | null }> {
+    // The pick is taken at the whole pixel a click there lands on, not at the fractional projection.
     const local = await this.app.pet.evaluate<{ x: number; y: number; pick: FacePick | null } | null>(`(() => {
       const at = window.petDebug.eyeScreenPoint(${x}, ${y});
-      return at && { x: at.clientX, y: at.clientY, pick: window.petDebug.pickCharacter(at) };
+      if (!at) return null;
+      const pixel = { clientX: Math.round(at.clientX), clientY: Math.round(at.clientY) };
+      return { x: pixel.clientX, y: pixel.clientY, pick: window.petDebug.pickCharacter(pixel) };
     })()`);
     if (!local) throw new Error(`art point ${x}, ${y} is not on the face`);
     const window = await this.window();
-    return { x: Math.round(window.x + local.x), y: Math.round(window.y + local.y), pick: local.pick };
+    return { x: window.x + local.x, y: window.y + local.y, pick: local.pick };
+  }
+
+  /**
+   * Pauses the animation and waits until the scene holds it, and the pet stands idle: no breathing, walking or
+   * swaying moves a point of the body between reading it and clicking it. Resume with `holdStill(false)`.
+   */
+  async holdStill(held = true): Promise<void> {
+    const answer = await this.app.panel.invoke('pet_command', { command: { type: 'pause', paused: held } });
+    if (!answer.ok) throw new Error(`pause refused: ${JSON.stringify(answer)}`);
+    await waitFor(
+      () => this.app.pet.evaluate<boolean>(`window.petDebug.getState().paused === ${held}`).then((done) => done || undefined),
+      held ? 'the animation paused' : 'the animation running',
+    );
   }
 
   /** A screen point over the pet window whose cell and all cells within three of it are clear. */
@@ -153,7 +169,7 @@ export class PetProbe {
 
   /**
    * Moves the mouse and waits until a snapshot has seen the cursor there: the host has then applied its
-   * click-through decision for that position.
+   * click-through decision for that position (the X server has it before the snapshot answers).
    */
   async pointAt(point: ScreenPoint): Promise<void> {
     await this.desktop.x11.mouseMove(point.x, point.y);
@@ -161,6 +177,30 @@ export class PetProbe {
       const answer = await this.app.panel.invoke('desktop_snapshot');
       return answer.ok && answer.value.x === point.x && answer.value.y === point.y ? true : undefined;
     }, `cursor at ${point.x},${point.y}`);
-    await sleep(50); // let the window system apply the input shape before the button
+  }
+
+  /**
+   * After a press on the character: waits until the page has taken it and the drag has begun. The cursor's
+   * travel towards a lift counts from where it is then, so a move made before would be lost on a slow machine.
+   */
+  pressTaken(): Promise<SceneState> {
+    return waitFor(async () => {
+      const scene = await this.scene();
+      return scene.gestureId !== null && (await this.controller()).mode === 'drag' ? scene : undefined;
+    }, 'the press taken by the page and the drag begun').catch(async (error: Error) => {
+      // The button stays down otherwise, and every later press would be lost too.
+      await this.desktop.x11.mouseUp();
+      const { mode, gestureId, dragging } = await this.scene();
+      const window = await this.window();
+      throw new Error(`${error.message}: scene ${JSON.stringify({ mode, gestureId, dragging })}, controller ${(await this.controller()).mode}, window ${JSON.stringify(window)}`);
+    });
+  }
+
+  /** Waits until the page's controller knows an application window (its list is refreshed every 750 ms). */
+  async knowsWindow(id: number): Promise<void> {
+    await waitFor(
+      () => this.app.pet.evaluate<boolean>(`window.desktopWorld.windows.some((w) => w.id === 'x11-${id}')`).then((known) => known || undefined),
+      `window ${id} in the pet's window list`,
+    );
   }
 }

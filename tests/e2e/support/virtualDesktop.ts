@@ -1,11 +1,11 @@
 /**
- * A real X desktop for end-to-end tests: Xvfb, the openbox window manager (frames, stacking list, work
- * area), a tint2 panel (a reserved strip and a system tray) and xcompmgr (real transparency).
+ * A real X desktop for end-to-end tests: Xvfb, a window manager (openbox, or icewm: frames, stacking list,
+ * work area), a tint2 panel (a reserved strip and a system tray) and xcompmgr (real transparency).
  */
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
 import { X11, waitFor, sleep } from './x11';
 
@@ -24,11 +24,34 @@ systray_icon_size = 24
 systray_sort = left2right
 `;
 
+// icewm with tint2 as its panel, like openbox: its own task bar stays off.
+const ICEWM_PREFERENCES = `
+ShowTaskBar=0
+`;
+
 export const SCREEN = { width: 1280, height: 800 } as const;
 export const PANEL_HEIGHT = 30;
 
+export type WindowManager = 'openbox' | 'icewm';
+/** The window managers the desktop scenarios run under. */
+export const WINDOW_MANAGERS: readonly WindowManager[] = ['openbox', 'icewm'];
+
+export interface DesktopOptions {
+  /** Default true. */
+  compositor?: boolean;
+  /** Default openbox. */
+  windowManager?: WindowManager;
+  /** Splits the screen into monitors, each "NAME:WIDTHxHEIGHT+X+Y", before anything else starts. */
+  monitors?: string[];
+  /** tint2's `panel_monitor`, counted from 1 (default all monitors). */
+  panelMonitor?: number;
+  /** Default SCREEN, the size the tests' expectations are written for. */
+  screen?: ScreenSize;
+}
+
 export interface VirtualDesktop {
   display: string;
+  windowManager: WindowManager;
   x11: X11;
   stop(): Promise<void>;
 }
@@ -62,39 +85,71 @@ async function startXvfb(processes: ChildProcess[], screen: ScreenSize): Promise
   return `:${number}`;
 }
 
+/** Defines the monitors for as long as the desktop runs (the server forgets them when their client leaves). */
+async function holdMonitors(display: string, monitors: string[], processes: ChildProcess[]): Promise<void> {
+  const holder = spawn('python3', [resolve('tests/e2e/tools/holdMonitors.py'), ...monitors], {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ['pipe', 'pipe', 'pipe'],
+  });
+  processes.push(holder);
+  let said = '';
+  holder.stderr!.on('data', (chunk) => (said += chunk));
+  await new Promise<void>((resolveReady, reject) => {
+    holder.stdout!.on('data', (chunk) => String(chunk).includes('ready') && resolveReady());
+    holder.once('exit', (code) => reject(new Error(`the monitors could not be defined (${code}): ${said}`)));
+  });
+}
+
 export interface ScreenSize {
   width: number;
   height: number;
 }
 
-/** `screen` defaults to SCREEN, the size the tests' expectations are written for. */
-export async function startVirtualDesktop(options: { compositor?: boolean; screen?: ScreenSize } = {}): Promise<VirtualDesktop> {
+export async function startVirtualDesktop(options: DesktopOptions = {}): Promise<VirtualDesktop> {
   const screen = options.screen ?? SCREEN;
   const processes: ChildProcess[] = [];
+  const windowManager = options.windowManager ?? 'openbox';
   try {
     const display = await startXvfb(processes, screen);
-    const start = (command: string, args: string[]) => {
-      const child = spawn(command, args, { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' });
+    const config = mkdtempSync(join(tmpdir(), 'mossle-desktop-'));
+    const start = (command: string, args: string[], env: NodeJS.ProcessEnv = {}) => {
+      const child = spawn(command, args, { env: { ...process.env, ...env, DISPLAY: display }, stdio: ['ignore', 'ignore', 'pipe'] });
+      // The last words of each process, for the error when a step of the set-up does not come.
+      let said = '';
+      child.stderr!.on('data', (chunk) => (said = (said + chunk).slice(-2000)));
+      child.once('exit', (code, signal) => (said += `\n[${command} exited: ${signal ?? code}]`));
       processes.push(child);
+      heard.set(command, () => said);
       return child;
     };
+    const heard = new Map<string, () => string>();
+    const awaitStep = <T>(probe: () => Promise<T | undefined>, what: string, command: string) =>
+      waitFor(probe, what).catch((error: Error) => {
+        throw new Error(`${error.message}; ${command} said: ${heard.get(command)?.() ?? ''}`);
+      });
     const x11 = new X11(display);
     await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering');
+    if (options.monitors) await holdMonitors(display, options.monitors, processes);
 
-    start('openbox', ['--sm-disable']);
-    await waitFor(async () => ((await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined), 'openbox');
-    const tint2rc = join(mkdtempSync(join(tmpdir(), 'mossle-tint2-')), 'tint2rc');
-    writeFileSync(tint2rc, TINT2_CONFIG);
+    if (windowManager === 'icewm') {
+      writeFileSync(join(config, 'preferences'), ICEWM_PREFERENCES);
+      start('icewm', [], { ICEWM_PRIVCFG: config });
+    } else {
+      start('openbox', ['--sm-disable']);
+    }
+    await awaitStep(async () => ((await x11.property('root', '_NET_SUPPORTING_WM_CHECK')) ? true : undefined), windowManager, windowManager);
+    const tint2rc = join(config, 'tint2rc');
+    writeFileSync(tint2rc, TINT2_CONFIG + (options.panelMonitor !== undefined ? `panel_monitor = ${options.panelMonitor}\n` : ''));
     start('tint2', ['-c', tint2rc]);
     // The window manager publishes the reserved strip as a smaller work area.
-    await waitFor(async () => {
+    await awaitStep(async () => {
       const area = (await x11.property('root', '_NET_WORKAREA'))?.split(',').map((v) => Number(v.trim()));
       return area && area[3] === screen.height - PANEL_HEIGHT ? true : undefined;
-    }, 'tint2 strut in the work area');
+    }, 'tint2 strut in the work area', 'tint2');
     if (options.compositor !== false) start('xcompmgr', []);
     await sleep(300);
 
-    return { display, x11, stop: () => stopAll(processes) };
+    return { display, windowManager, x11, stop: () => stopAll(processes) };
   } catch (error) {
     await stopAll(processes); // nothing is left running when the desktop could not be set up
     throw error;

@@ -51,6 +51,40 @@ export class X11 {
     return windows;
   }
 
+  /** The root window's children from the bottom of the stacking order to its top. */
+  async stackingOrder(): Promise<number[]> {
+    const text = await this.exec('xwininfo', ['-root', '-children']);
+    // xwininfo lists the children top-most first.
+    return [...text.matchAll(/^\s+(0x[0-9a-f]+) /gm)].map((m) => parseInt(m[1], 16)).reverse();
+  }
+
+  /** The root window's child that holds a window: its window manager frame, or the window itself. */
+  async topLevel(id: number): Promise<number> {
+    for (let current = id; ; ) {
+      const text = await this.exec('xwininfo', ['-id', String(current), '-tree']);
+      const root = parseInt(/Root window id: (0x[0-9a-f]+)/.exec(text)![1], 16);
+      const parent = parseInt(/Parent window id: (0x[0-9a-f]+)/.exec(text)![1], 16);
+      if (parent === root || parent === 0) return current;
+      current = parent;
+    }
+  }
+
+  /** Whether window `a` (or its frame) is stacked above window `b` (or its frame). */
+  async isAbove(a: number, b: number): Promise<boolean> {
+    const [order, topA, topB] = await Promise.all([this.stackingOrder(), this.topLevel(a), this.topLevel(b)]);
+    return order.indexOf(topA) > order.indexOf(topB);
+  }
+
+  /** Whether the window sets the override-redirect attribute (no window manager manages or frames it). */
+  async overrideRedirect(id: number): Promise<boolean> {
+    return /Override Redirect State:\s+yes/.test(await this.exec('xwininfo', ['-id', String(id)]));
+  }
+
+  /** Raises a window as the window manager does when the user clicks it. */
+  async raise(id: number): Promise<void> {
+    await this.exec('xdotool', ['windowraise', String(id)]);
+  }
+
   /** The client area's absolute rectangle and map state. */
   async windowInfo(id: number): Promise<WindowRect & { mapState: string }> {
     const text = await this.exec('xwininfo', ['-id', String(id)]);

@@ -4,7 +4,7 @@ import type { DesktopSnapshot } from '../desktop/desktopRecords';
 import { resolvePorts, type DesktopPorts } from './desktopPorts';
 import { DesktopSession } from './desktopSession';
 import { initialPlacement } from './initialPlacement';
-import { readPetSettings } from './petSettings';
+import { DurableSettings } from './durableSettings';
 import type { SceneBridge } from './sceneBridge';
 
 export interface DesktopBridgeOptions extends Partial<DesktopPorts> {
@@ -24,7 +24,7 @@ export async function createDesktopBridge(options: DesktopBridgeOptions): Promis
   const { host } = options;
   const ports = resolvePorts(options);
   const bootTime = ports.clock();
-  const settings = readPetSettings(ports.storage);
+  const { settings, store } = await DurableSettings.load(ports.storage, host, ports.log);
   await host.invoke('resize_pet', { width: settings.width });
   await host.invoke('set_topmost', { enabled: settings.topmost });
   const sized = await host.invoke<DesktopSnapshot>('desktop_snapshot');
@@ -35,6 +35,7 @@ export async function createDesktopBridge(options: DesktopBridgeOptions): Promis
     host,
     ports,
     settings,
+    settingsStore: store,
     snapshot: placed,
     lastPlaced: { x: Math.round(placement.x), y: Math.round(placement.y) },
     bootTime,

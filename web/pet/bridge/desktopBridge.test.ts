@@ -42,7 +42,8 @@ const statuses = (host: DesktopHarness['host']) => host.sentOf('pet-status').map
 describe('desktop boot', () => {
   it('places a first start 40 pixels inside the work area right edge with the bottom on the work area bottom', async () => {
     const { host, controller } = await boot({ sizeFor: () => ({ width: 320, height: 400 }) });
-    expect(host.calls.slice(0, 5).map((c) => [c.command, c.args])).toEqual([
+    expect(host.calls.slice(0, 6).map((c) => [c.command, c.args])).toEqual([
+      ['load_settings', {}],
       ['resize_pet', { width: 320 }],
       ['set_topmost', { enabled: true }],
       ['desktop_snapshot', {}],
@@ -79,7 +80,7 @@ describe('desktop boot', () => {
   it('makes no further host call than polling before the scene is ready, and does not move the window', async () => {
     const { host, clock, controller } = await boot();
     await clock.advance(2000);
-    const commands = new Set(host.calls.slice(5).map((c) => c.command));
+    const commands = new Set(host.calls.slice(6).map((c) => c.command));
     expect([...commands]).toEqual(['desktop_snapshot']);
     expect([controller.clock, host.shown]).toEqual([0, false]);
   });
@@ -107,6 +108,16 @@ describe('poll loop', () => {
     const { host, clock } = await boot({ snapshotDelayMs: delay });
     await clock.advance(200);
     expect(new Set(gapsOf(snapshotTimes(host)))).toEqual(new Set([gap]));
+  });
+
+  it('puts back a window that something else moved while the pet stands', async () => {
+    const { host, clock, controller } = await bootReady();
+    const standing = { x: host.window.x, y: host.window.y };
+    const placements = host.callsOf('place_pet').length;
+    host.window = { ...host.window, x: standing.x + 25, y: standing.y - 25 }; // a window manager's doing
+    await clock.advance(100);
+    expect(host.callsOf('place_pet').slice(placements).map((c) => c.args)).toEqual([standing]);
+    expect([host.window.x, host.window.y, controller.mode]).toEqual([standing.x, standing.y, 'idle']);
   });
 
   it('caps the time step at 0.05 s after a long host pause', async () => {
@@ -306,10 +317,10 @@ describe('drag', () => {
 
   it('saves the settings at the end of every drag', async () => {
     const { host, clock, storage } = await pressed();
-    const writes = storage.writes;
+    const writes = storage.writesOf('pet-settings-v1');
     host.left = false;
     await clock.advance(16);
-    expect(storage.writes).toBe(writes + 1);
+    expect(storage.writesOf('pet-settings-v1')).toBe(writes + 1);
   });
 });
 
@@ -514,14 +525,14 @@ describe('timers', () => {
   it('saves every 5 s while ready and not dragging', async () => {
     const { host, clock, bridge, storage } = await boot();
     await clock.advance(5000);
-    expect(storage.writes).toBe(0);
+    expect(storage.writesOf('pet-settings-v1')).toBe(0);
     bridge.ready();
     await clock.advance(10_000);
-    expect(storage.writes).toBe(2);
+    expect(storage.writesOf('pet-settings-v1')).toBe(2);
     bridge.startDrag(1);
     host.left = true;
     await clock.advance(10_000);
-    expect(storage.writes).toBe(2);
+    expect(storage.writesOf('pet-settings-v1')).toBe(2);
   });
 
   it('logs a refused settings write and keeps the stored text whole', async () => {

@@ -7,7 +7,8 @@ import type { DesktopPorts } from './desktopPorts';
 import { DragTracker } from './dragTracker';
 import { MotionAccumulator } from './motionAccumulator';
 import { readPetCommand, REFUSED, type PetCommand } from './petCommand';
-import { writePetSettings, type PetSettings, type WindowPosition } from './petSettings';
+import type { DurableSettings } from './durableSettings';
+import type { PetSettings, WindowPosition } from './petSettings';
 import type { PetStatus } from './petStatus';
 import { PlacementQueue } from './placementQueue';
 import { pollPeriod } from './pollCadence';
@@ -35,6 +36,8 @@ export interface DesktopSessionOptions {
   host: Host;
   ports: DesktopPorts;
   settings: PetSettings;
+  /** Where the settings are saved. */
+  settingsStore: DurableSettings;
   /** The snapshot taken after the initial placement: where the host actually put the window. */
   snapshot: DesktopSnapshot;
   lastPlaced: WindowPosition;
@@ -51,6 +54,7 @@ export class DesktopSession {
   readonly bridge: SceneBridge;
   private readonly host: Host;
   private readonly ports: DesktopPorts;
+  private readonly settingsStore: DurableSettings;
   private readonly events = new BridgeEvents<SceneEventMap>();
   private readonly placement: PlacementQueue;
   private readonly windowMotion = new MotionAccumulator();
@@ -84,6 +88,7 @@ export class DesktopSession {
     const { host, ports, settings, snapshot } = options;
     this.host = host;
     this.ports = ports;
+    this.settingsStore = options.settingsStore;
     this.latest = snapshot;
     this.lastPoll = options.bootTime;
     this.cameraMirror = settings.cameraMirror;
@@ -219,6 +224,7 @@ export class DesktopSession {
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.latest = snapshot;
     controller.unitScale = snapshot.scale;
+    this.placement.windowSeenAt(snapshot.windowX, snapshot.windowY);
     const now = ports.clock();
     const steps = tickSteps((now - this.lastPoll) / 1000);
     this.lastPoll = now;
@@ -475,17 +481,13 @@ export class DesktopSession {
   }
 
   private saveSettings(): void {
-    try {
-      writePetSettings(this.ports.storage, {
-        width: this.width,
-        position: { x: this.controller.x, y: this.controller.y },
-        topmost: this.topmost,
-        cameraMirror: this.cameraMirror,
-        gravityEnabled: this.controller.gravityEnabled,
-      });
-    } catch (error) {
-      this.ports.log('[desktop]', error);
-    }
+    this.settingsStore.save({
+      width: this.width,
+      position: { x: this.controller.x, y: this.controller.y },
+      topmost: this.topmost,
+      cameraMirror: this.cameraMirror,
+      gravityEnabled: this.controller.gravityEnabled,
+    });
   }
 
   private fireAndForget(command: string, args?: Record<string, unknown>): void {

@@ -62,8 +62,15 @@ export function readPetSettings(storage: SettingsStorage): PetSettings {
   return parsePetSettings(text);
 }
 
-/** One `setItem` of the whole record, so a failed write leaves the previous text as it was. */
-export function writePetSettings(storage: SettingsStorage, settings: PetSettings & { position: WindowPosition }): void {
+export type SavedSettings = PetSettings & { position: WindowPosition };
+
+/** The whole record as stored: all five fields, in this order. */
+export function petSettingsText(settings: SavedSettings): string {
   const { width, position, topmost, cameraMirror, gravityEnabled } = settings;
-  storage.setItem(SETTINGS_KEY, JSON.stringify({ width, position: { x: position.x, y: position.y }, topmost, cameraMirror, gravityEnabled }));
+  return JSON.stringify({ width, position: { x: position.x, y: position.y }, topmost, cameraMirror, gravityEnabled });
+}
+
+/** One `setItem` of the whole record, so a failed write leaves the previous text as it was. */
+export function writePetSettings(storage: SettingsStorage, settings: SavedSettings): void {
+  storage.setItem(SETTINGS_KEY, petSettingsText(settings));
 }

@@ -66,4 +66,19 @@ describe('PlacementQueue', () => {
     placements.request(4, 4);
     expect(sent).toHaveLength(2);
   });
+
+  it.each([
+    ['seen elsewhere while idle: the same position is sent again', [], { x: 7, y: 9 }, [{ x: 10, y: 10 }, { x: 10, y: 10 }]],
+    ['seen where it was placed: nothing to send', [], { x: 10, y: 10 }, [{ x: 10, y: 10 }]],
+    ['seen elsewhere while a placement is in flight: that placement decides', ['in flight'], { x: 7, y: 9 }, [{ x: 10, y: 10 }]],
+  ])('a window moved by someone else: %s', async (_name, state, seen, expected) => {
+    const { placements, sent, answer } = queue();
+    placements.request(10, 10);
+    if (state.length === 0) await answer();
+    placements.windowSeenAt(seen.x, seen.y);
+    if (state.length > 0) await answer();
+    placements.request(10, 10);
+    await settle();
+    expect(sent).toEqual(expected);
+  });
 });

@@ -38,6 +38,16 @@ export class PlacementQueue {
     void this.flush();
   }
 
+  /**
+   * The host saw the window at (x, y). With nothing pending or in flight, a window that is not where it was
+   * placed last was moved by someone else (a window manager): the next request is sent even if it asks for
+   * the position placed last, so the window goes back where the controller holds it.
+   */
+  windowSeenAt(x: number, y: number): void {
+    if (this.inFlight || this.pending) return;
+    if (!same(this.lastPlaced, { x, y })) this.lastPlaced = { x, y };
+  }
+
   private async flush(): Promise<void> {
     if (this.inFlight || !this.pending) return;
     const next = this.pending;

@@ -356,6 +356,57 @@ describe('return walks', () => {
     expect(controller.snapshot().visibleFraction).toBeGreaterThanOrEqual(0.75);
   });
 
+  describe('a pet wider than its display (width 1600 on 1280 × 800)', () => {
+    const small = makeDisplay(0, { x: 0, y: 0, width: 1280, height: 800 });
+    const size = { width: 1600, height: 1600 * (440 / 360) };
+    const feet = size.height * 0.9375;
+
+    /** Stands at x on the small display's floor, started, after its landing pause. */
+    function standingAt(x: number) {
+      const made = makeController({ ...size, displays: [small], position: { x, y: 800 - (size.height - feet) - feet } });
+      made.controller.start();
+      made.controller.tick(1.25);
+      return made;
+    }
+
+    it('ends a return walk that cannot show more of the body, and stays idle on its normal schedule', () => {
+      const { controller, states } = standingAt(-900);
+      const start = controller.snapshot().visibleFraction;
+      expect(start).toBeLessThan(0.6);
+      tickUntil(controller, () => controller.mode === 'idle' && states.some((s) => s.mode === 'walk'));
+      const stopped = controller.snapshot();
+      expect(stopped.visibleFraction).toBeGreaterThan(start);
+      expect(stopped.visibleFraction).toBeLessThan(0.6);
+      expect([stopped.recovering, stopped.returnGoal]).toEqual([false, null]);
+      expect(stopped.nextWalkSeconds).toBeGreaterThanOrEqual(10);
+      // No second return walk from the same place: five seconds of ticks change nothing but the clock.
+      const walksBefore = states.filter((s) => s.mode === 'walk').length;
+      for (let t = 0; t < 5; t += 0.016) controller.tick(0.016);
+      expect([controller.mode, controller.x, states.filter((s) => s.mode === 'walk').length]).toEqual(['idle', stopped.x, walksBefore]);
+    });
+
+    it('does not start a return walk where none helps', () => {
+      const { controller, states } = standingAt(640 - 800);
+      expect(controller.snapshot().visibleFraction).toBeLessThan(0.6);
+      controller.tick(0.016);
+      expect([controller.mode, controller.recovering]).toEqual(['idle', false]);
+      expect(states.some((s) => s.mode === 'walk')).toBe(false);
+    });
+
+    it.each([
+      ['new displays', (c: DesktopController) => c.setDisplays([makeDisplay(0, { x: 0, y: 0, width: 1280, height: 800 })])],
+      ['a smaller size', (c: DesktopController) => c.setViewport(800, 800 * (440 / 360))],
+      ['a move by a drag', (c: DesktopController) => (c.beginDrag(), c.dragTo(c.x - 400, c.y), c.drop())],
+    ])('tries again after %s', (_name, change) => {
+      const { controller, states } = standingAt(-900);
+      tickUntil(controller, () => controller.mode === 'idle' && states.some((s) => s.mode === 'walk'));
+      const walks = () => states.filter((s) => s.mode === 'walk').length;
+      const before = walks();
+      change(controller);
+      tickUntil(controller, () => walks() > before || (controller.mode === 'idle' && controller.snapshot().visibleFraction >= 0.6));
+    });
+  });
+
   it('aims first when a requested walk finds a recovery flagged without a goal', () => {
     const { controller } = makeController({ position: { x: -300, y: 200 } });
     controller.start();

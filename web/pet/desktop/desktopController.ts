@@ -1,5 +1,6 @@
 import { BodyRegion } from './bodyRegion';
 import type { DisplayInfo, WindowSurface } from './desktopRecords';
+import { HopelessReturn, returnCanHelp, type ReturnPlace } from './hopelessReturn';
 import { isLocomotionMode, LocomotionModes } from './locomotionModes';
 import type { DesktopMode, Direction, LocomotionState } from './locomotionState';
 import { MotionConstants } from './motionConstants';
@@ -88,6 +89,8 @@ export class DesktopController {
   dragRest: { ground: Floor | null } | null = null;
   /** Display scale written by the page from each snapshot; 0 or unset counts as 1. */
   unitScale = 0;
+  /** Where a return walk last found it could not put more of the body on screen. */
+  readonly hopelessReturn = new HopelessReturn();
 
   constructor(options: DesktopControllerOptions) {
     this.width = options.width ?? 360;
@@ -385,19 +388,32 @@ export class DesktopController {
   }
 
   private startReturn(): boolean {
-    if ((!this.ground && this.gravityEnabled) || this.visible() >= VisibilityConstants.minimum) {
+    if ((!this.ground && this.gravityEnabled) || this.visible() >= VisibilityConstants.minimum || this.hopelessReturn.holds(this.place())) {
       this.recovering = false;
       return false;
     }
     this.recovering = true;
-    this.aimReturn();
+    return this.aimReturn();
+  }
+
+  /** Heads for the place that shows the most of the body; gives up where no walk can show more of it. */
+  private aimReturn(): boolean {
+    const goal = this.region.returnX(this.x, this.y, this.width, this.height, this.displays);
+    if (!returnCanHelp(this.visible(), this.visible(goal, this.y))) {
+      this.hopelessReturn.remember(this.place());
+      this.recovering = false;
+      this.returnGoal = null;
+      this.transition('idle');
+      this.schedule();
+      return false;
+    }
+    this.returnGoal = goal;
+    this.transition('walk', goal < this.x ? -1 : 1);
     return true;
   }
 
-  private aimReturn(): void {
-    const goal = this.region.returnX(this.x, this.y, this.width, this.height, this.displays);
-    this.returnGoal = goal;
-    this.transition('walk', goal < this.x ? -1 : 1);
+  private place(): ReturnPlace {
+    return { displays: this.displays, width: this.width, height: this.height, x: this.x, y: this.y };
   }
 
   /** Falls, or rises to a line that lies above the feet (after a resize or a display change). */
@@ -439,7 +455,7 @@ export class DesktopController {
   private returnStep(dt: number): void {
     if (this.blocked) return;
     // A walk started while a fall had flagged recovery has no goal yet.
-    if (this.returnGoal === null) this.aimReturn();
+    if (this.returnGoal === null && !this.aimReturn()) return;
     const goal = this.returnGoal!;
     const distance = goal - this.x;
     const step = VisibilityConstants.returnSpeed * (this.width / REFERENCE_WIDTH) * dt;

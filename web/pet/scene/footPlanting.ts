@@ -113,8 +113,8 @@ export function solveFootPlant(root: Object3D, feet: FootRecord[]): void {
 }
 
 /** Moves the root down (or up) so that the lowest foot stands exactly at its sole. */
-export function groundFeet(model: Object3D, root: Object3D, feet: FootRecord[]): void {
+export function groundFeet(model: Object3D, root: Object3D, feet: FootRecord[], weight = 1): void {
   model.updateWorldMatrix(true, true);
   const lowest = lowestFoot(root, feet);
-  if (lowest) root.position.y -= lowest.height;
+  if (lowest) root.position.y -= weight * lowest.height;
 }

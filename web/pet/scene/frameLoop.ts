@@ -1,12 +1,18 @@
+import { PROJECTION_PERIOD_MS } from './characterProjection';
 import { isResting } from './framePacing';
 import { FrameClock, frameSteps } from './frameClock';
 import { FrameScheduler } from './frameScheduler';
 import type { RunningScene } from './runningScene';
+import { fitStage } from './stageSetUp';
 
-/** Every 200 ms at most: the silhouette, sent to the host only when it changed. */
-function sampleProjection(scene: RunningScene, now: number): void {
+/**
+ * Every 200 ms at most: the silhouette, sent to the host only when it changed. A sample is taken with the camera
+ * fitted to the stage as it is now (the size watcher may not have run yet), and none before the stage has a size.
+ */
+export function sampleProjection(scene: Pick<RunningScene, 'projection' | 'bridge' | 'projectionCost' | 'lastProjectionBits' | 'stageElement' | 'stageSize' | 'stage' | 'settings'>, now: number): void {
   const { projection, bridge, projectionCost } = scene;
   if (!projection || !bridge) return;
+  if (now - projection.last >= PROJECTION_PERIOD_MS && !fitStage(scene)) return;
   const samples = projection.samples;
   const started = performance.now();
   const mask = projection.update(now);

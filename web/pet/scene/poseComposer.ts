@@ -7,7 +7,8 @@ import type { DragState } from './dragState';
 import { groundFeet, solveFootPlant } from './footPlanting';
 import { poseHead, type HeadLookAngles } from './headPose';
 import type { LiftPhysics } from './liftPhysics';
-import { breathe, hangLimbs, hopHeight, idleStance, lowerWalkingHips, residualLegSwing, wave } from './poseLayers';
+import { RampedDrop, rampBoth, rampOut } from './layerRamps';
+import { breathe, hangLimbs, hopHeight, idleStance, lowerWalkingHips, residualLegSwing, wave, waveWeight } from './poseLayers';
 import { stepPreviewWalker } from './previewWalker';
 import { capturePose, restorePose } from './skeletonPose';
 
@@ -50,6 +51,13 @@ export class PoseComposer {
   turn = 0;
   /** The head's quaternion before the look, kept for the debug read-outs. */
   readonly headBeforeLook = new Quaternion();
+  /** Weights of the layers that ramp out when they end (layerRamps), as drawn in the last frame. */
+  readonly layerWeights = { walkingHips: 0, wave: 0, hanging: 0, grounding: 0 };
+  /** Lift height set to 0 at once (a landing, a fall in desktop mode) that is still drawn, going down. */
+  private readonly liftDrop = new RampedDrop();
+  private liftBefore = 0;
+  /** The lift height drawn in the last frame: the body's, plus what is left of a drop to 0. */
+  liftDrawn = 0;
 
   constructor(options: PoseComposerOptions) {
     this.options = options;
@@ -69,19 +77,26 @@ export class PoseComposer {
     capturePose(bones, sampledPose);
 
     const { time } = director;
-    if (isLocomotionMode(director.mode)) lowerWalkingHips(bones, restPose);
+    const weights = this.layerWeights;
+    weights.walkingHips = rampOut(weights.walkingHips, isLocomotionMode(director.mode) ? 1 : 0, dt);
+    if (weights.walkingHips > 0) lowerWalkingHips(bones, restPose, weights.walkingHips);
     if (director.mode === 'breath') breathe(bones, time);
-    if (director.mode === 'wave') wave(bones, time, director.modeTime);
+    weights.wave = rampOut(weights.wave, director.mode === 'wave' ? waveWeight(director.modeTime) : 0, dt);
+    if (weights.wave > 0) wave(bones, time, weights.wave);
 
     const lifting = director.mode === 'lift';
     const liftTarget = lifting ? (drag.dragging && drag.dragHeight !== null ? drag.dragHeight : PREVIEW_LIFT_HEIGHT) : 0;
+    // An action that set the lift height to 0 at once: the drawn height follows within 0.2 s.
+    this.liftDrop.add(this.liftBefore - body.lift);
     const liftRate = liftTarget > body.lift || director.desktop ? 7 : 3;
     body.lift = damp(body.lift, liftTarget, liftRate, dt);
+    this.liftBefore = body.lift;
+    this.liftDrawn = body.lift + this.liftDrop.advance(dt);
 
     lift.update(dt, lifting);
     const w = lift.weight;
 
-    root.position.y = body.lift;
+    root.position.y = this.liftDrawn;
     root.rotation.z = lift.roll + 0.025 * w * Math.sin(2.8 * time);
     root.rotation.x = lift.pitch;
 
@@ -93,14 +108,17 @@ export class PoseComposer {
     this.idlePoseWeight = damp(this.idlePoseWeight, director.mode === 'breath' ? 1 : 0, 10, animDelta);
     if (this.idlePoseWeight > IDLE_WEIGHT_EPSILON) idleStance(bones, root, this.idlePoseWeight);
 
-    if (lifting) hangLimbs(bones, root, time, lift);
+    weights.hanging = rampBoth(weights.hanging, lifting ? 1 : 0, dt);
+    if (weights.hanging > 0) hangLimbs(bones, root, time, lift, weights.hanging);
 
     if (director.mode === 'jump') root.position.y += hopHeight(director.modeTime, MotionConstants.jumpDuration);
     director.runTransitions();
 
     const mode = director.mode;
-    if (mode !== 'lift' && mode !== 'fall' && mode !== 'land' && !isLocomotionMode(mode) && w > RESIDUAL_WEIGHT_EPSILON) {
-      residualLegSwing(bones, root, lift, w);
+    // While the hanging limbs ramp out they carry the legs' swing themselves.
+    const residual = w * (1 - weights.hanging);
+    if (mode !== 'lift' && mode !== 'fall' && mode !== 'land' && !isLocomotionMode(mode) && residual > RESIDUAL_WEIGHT_EPSILON) {
+      residualLegSwing(bones, root, lift, residual);
     }
 
     if (headBone && headTilt) {
@@ -108,7 +126,8 @@ export class PoseComposer {
     }
 
     if (isLocomotionMode(mode)) solveFootPlant(root, feet);
-    if ((mode === 'breath' || mode === 'fall' || mode === 'land') && feet.length > 0) groundFeet(model, root, feet);
+    weights.grounding = rampOut(weights.grounding, mode === 'breath' || mode === 'fall' || mode === 'land' ? 1 : 0, dt);
+    if (weights.grounding > 0 && feet.length > 0) groundFeet(model, root, feet, weights.grounding);
 
     this.options.afterPose?.();
   }

@@ -24,14 +24,25 @@ export function rootAxes(root: Object3D): { x: Vector3; z: Vector3 } {
   };
 }
 
-/** While walking the hips keep their rest rotation, a little lower than at rest. */
-export function lowerWalkingHips(bones: BoneTable, restPose: PoseRecord): void {
+const loweredHips = new Vector3();
+
+/**
+ * While walking the hips keep their rest rotation, a little lower than at rest. `weight` below 1 blends from
+ * the clip's own hips towards that (the layer ending).
+ */
+export function lowerWalkingHips(bones: BoneTable, restPose: PoseRecord, weight = 1): void {
   const hips = bones.boneByName('hips');
   const rest = restPose.get(hips?.name ?? '');
   if (!hips || !rest) return;
-  hips.position.copy(rest.position);
-  hips.position.y -= LocomotionModes.walk.hipLowering;
-  hips.quaternion.copy(rest.quaternion);
+  loweredHips.copy(rest.position);
+  loweredHips.y -= LocomotionModes.walk.hipLowering;
+  if (weight >= 1) {
+    hips.position.copy(loweredHips);
+    hips.quaternion.copy(rest.quaternion);
+  } else {
+    hips.position.lerp(loweredHips, weight);
+    hips.quaternion.slerp(rest.quaternion, weight);
+  }
 }
 
 export function breathe(bones: BoneTable, time: number): void {
@@ -41,8 +52,13 @@ export function breathe(bones: BoneTable, time: number): void {
   chest.scale.set(1 + 0.008 * s, 1 + 0.009 * s, 1 + 0.016 * s);
 }
 
-export function wave(bones: BoneTable, time: number, modeTime: number): void {
-  const a = Math.min(modeTime / WAVE_RAMP_SECONDS, 1);
+/** The wave's own weight: its arm comes up over the first 0.25 s of the action. */
+export function waveWeight(modeTime: number): number {
+  return Math.min(modeTime / WAVE_RAMP_SECONDS, 1);
+}
+
+/** The raised right arm waving, at weight `a`. */
+export function wave(bones: BoneTable, time: number, a: number): void {
   const swing = Math.sin(6 * time);
   rotateBoneAboutWorldAxis(bones.boneByName('upper_arm.R'), WORLD_Z, -1.05 * a);
   rotateBoneAboutWorldAxis(bones.boneByName('upper_arm.R'), WORLD_X, -0.7 * a);
@@ -65,23 +81,24 @@ export interface LegSwing {
   legPitch: number;
 }
 
-/** Arms out, legs swinging and kicking, feet pointing: a character held up by the neck. */
-export function hangLimbs(bones: BoneTable, root: Object3D, time: number, swing: LegSwing): void {
+/** Arms out, legs swinging and kicking, feet pointing: a character held up by the neck (`weight` below 1: letting go). */
+export function hangLimbs(bones: BoneTable, root: Object3D, time: number, swing: LegSwing, weight = 1): void {
   const { x, z } = rootAxes(root);
   const p = swing.legPitch;
   const r = swing.legRoll;
   const arm = 0.07 * Math.sin(3 * time);
   const kick = Math.sin(5 * time);
-  rotateBoneAboutWorldAxis(bones.boneByName('upper_arm.L'), WORLD_Z, 0.1 + arm);
-  rotateBoneAboutWorldAxis(bones.boneByName('upper_arm.R'), WORLD_Z, -0.1 + arm);
-  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.L'), z, r);
-  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.R'), z, 0.88 * r);
-  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.L'), x, p + 0.14 * kick);
-  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.R'), x, 0.9 * p - 0.14 * kick);
-  rotateBoneAboutWorldAxis(bones.boneByName('lower_leg.L'), x, -0.28 - 0.15 * kick - 0.45 * Math.abs(p));
-  rotateBoneAboutWorldAxis(bones.boneByName('lower_leg.R'), x, -0.28 + 0.15 * kick - 0.4 * Math.abs(p));
-  rotateBoneAboutWorldAxis(bones.boneByName('foot.L'), x, -0.12 - 0.3 * p);
-  rotateBoneAboutWorldAxis(bones.boneByName('foot.R'), x, -0.12 - 0.28 * p);
+  const w = weight;
+  rotateBoneAboutWorldAxis(bones.boneByName('upper_arm.L'), WORLD_Z, w * (0.1 + arm));
+  rotateBoneAboutWorldAxis(bones.boneByName('upper_arm.R'), WORLD_Z, w * (-0.1 + arm));
+  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.L'), z, w * r);
+  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.R'), z, w * 0.88 * r);
+  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.L'), x, w * (p + 0.14 * kick));
+  rotateBoneAboutWorldAxis(bones.boneByName('upper_leg.R'), x, w * (0.9 * p - 0.14 * kick));
+  rotateBoneAboutWorldAxis(bones.boneByName('lower_leg.L'), x, w * (-0.28 - 0.15 * kick - 0.45 * Math.abs(p)));
+  rotateBoneAboutWorldAxis(bones.boneByName('lower_leg.R'), x, w * (-0.28 + 0.15 * kick - 0.4 * Math.abs(p)));
+  rotateBoneAboutWorldAxis(bones.boneByName('foot.L'), x, w * (-0.12 - 0.3 * p));
+  rotateBoneAboutWorldAxis(bones.boneByName('foot.R'), x, w * (-0.12 - 0.28 * p));
 }
 
 /** After a lift gives way to another action, the legs' swing fades out with the hanging weight. */

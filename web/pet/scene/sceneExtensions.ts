@@ -95,6 +95,8 @@ export interface GarmentProjection {
 
 export interface CharacterProjection {
   readonly samples: number;
+  /** Time stamp of the last sample, ms (0 before the first). */
+  readonly last: number;
   readonly sampledVertices: number;
   /** Point count of its own body region. */
   readonly points: number;

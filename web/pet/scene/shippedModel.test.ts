@@ -31,9 +31,10 @@ describe.skipIf(!hasShippedModel())('the shipped model', () => {
       for (let i = 0; i < 90; i++) {
         rig.run(1);
         if (rig.director.mode === 'breath' || rig.director.mode === 'land' || rig.director.mode === 'fall') {
-          // The root went down by exactly how far the lowest foot stood above its sole (in root space).
+          // The root went down by exactly how far the lowest foot stood above its sole (in root space), below the
+          // drawn lift height (which follows a drop of the lift to 0 within 0.2 s).
           const above = Math.min(...rig.character.feet.map((foot) => rootHeight(rig.root, foot.bone) - foot.sole));
-          expect(rig.root.position.y + above).toBeCloseTo(rig.body.lift, 9);
+          expect(rig.root.position.y + above).toBeCloseTo(rig.composer.liftDrawn, 9);
         }
       }
       expect(Number.isFinite(rig.root.position.y)).toBe(true);

@@ -45,13 +45,23 @@ export function setUpStage(win: Window & { desktopPet?: SceneBridge }, doc: Docu
   return { desktop, bridge, settings, stageElement, stageSize: new StageSize(), stage, pixelScale };
 }
 
-/** Keeps the renderer and the camera's frustum fitted to `#stage`; a zero or unchanged size changes nothing. */
-export function watchStageSize({ stageElement, stageSize, stage, settings }: StageSetUp): void {
-  const resize = (): void => {
-    if (!stageSize.apply(stageElement.clientWidth, stageElement.clientHeight)) return;
+type StageParts = Pick<StageSetUp, 'stageElement' | 'stageSize' | 'stage' | 'settings'>;
+
+/**
+ * Fits the renderer and the camera's frustum to `#stage` as it is now; a zero or unchanged size changes nothing.
+ * True once the camera has been fitted to a real size.
+ */
+export function fitStage({ stageElement, stageSize, stage, settings }: StageParts): boolean {
+  if (stageSize.apply(stageElement.clientWidth, stageElement.clientHeight)) {
     stage.renderer.setSize(stageSize.width, stageSize.height);
     Object.assign(stage.camera, frustumFor(stageSize.width, stageSize.height, settings.frustumHeight));
     stage.camera.updateProjectionMatrix();
-  };
-  new ResizeObserver(resize).observe(stageElement);
+  }
+  return stageSize.resizes > 0;
+}
+
+/** Keeps the stage fitted from the start and whenever `#stage` changes size. */
+export function watchStageSize(parts: StageSetUp): void {
+  fitStage(parts);
+  new ResizeObserver(() => fitStage(parts)).observe(parts.stageElement);
 }

@@ -1,4 +1,5 @@
 import { createDesktopBridge, type DesktopBridge } from '../createDesktopBridge';
+import { REVISION_KEY } from '../durableSettings';
 import { SETTINGS_KEY } from '../petSettings';
 import { FakeHost, type FakeHostOptions } from './fakeHost';
 import { ManualClock } from './manualClock';
@@ -7,6 +8,10 @@ import { MemoryStorage } from './memoryStorage';
 export interface DesktopHarnessOptions extends FakeHostOptions {
   /** Text stored under the settings key before boot. */
   savedSettings?: string;
+  /** The page's revision counter stored before boot. */
+  savedRevision?: number;
+  /** The host's durable copy before boot. */
+  hostSettings?: FakeHost['settingsCopy'];
   random?: () => number;
   /** How long the host takes to answer `desktop_snapshot`. */
   snapshotDelayMs?: number;
@@ -25,7 +30,11 @@ export async function bootDesktopHarness(options: DesktopHarnessOptions = {}): P
   const clock = new ManualClock();
   const host = new FakeHost({ schedule: (callback, ms) => clock.setTimeout(callback, ms), clock: clock.clock, ...options });
   host.delays.desktop_snapshot = options.snapshotDelayMs ?? 5;
-  const storage = new MemoryStorage(options.savedSettings === undefined ? {} : { [SETTINGS_KEY]: options.savedSettings });
+  host.settingsCopy = options.hostSettings ?? null;
+  const storage = new MemoryStorage({
+    ...(options.savedSettings === undefined ? {} : { [SETTINGS_KEY]: options.savedSettings }),
+    ...(options.savedRevision === undefined ? {} : { [REVISION_KEY]: String(options.savedRevision) }),
+  });
   const logs: Array<[string, unknown]> = [];
   let booted: DesktopBridge | undefined;
   let failure: unknown;

@@ -85,6 +85,8 @@ export class FakeHost implements Host {
   topmost: boolean | null = null;
   dragging = false;
   projection: Uint8Array | null = null;
+  /** The host's durable settings copy, as `load_settings` answers it. */
+  settingsCopy: { revision: number; settings: Record<string, unknown> } | null = null;
   /** Milliseconds before a command answers, by command name. */
   readonly delays: Record<string, number> = {};
   /** Error texts with which a command fails, by command name. */
@@ -208,6 +210,14 @@ export class FakeHost implements Host {
       case 'set_projection':
         this.projection = this.decodeProjection(args.p);
         return null;
+      case 'save_settings': {
+        const revision = number('revision');
+        if (typeof args.settings !== 'object' || args.settings === null || Array.isArray(args.settings)) throw argumentError(command, 'settings');
+        this.settingsCopy = { revision, settings: args.settings as Record<string, unknown> };
+        return null;
+      }
+      case 'load_settings':
+        return this.settingsCopy;
       case 'show_panel':
         if (typeof args.page !== 'string') throw argumentError(command, 'page');
         if (args.page !== 'menu' && args.page !== 'updates') throw new HostError('页面无效');

@@ -4,7 +4,7 @@ import type { SettingsStorage } from '../desktopPorts';
 export class MemoryStorage implements SettingsStorage {
   readonly values = new Map<string, string>();
   failWrites = false;
-  writes = 0;
+  private readonly writesByKey = new Map<string, number>();
 
   constructor(initial: Record<string, string> = {}) {
     for (const [key, value] of Object.entries(initial)) this.values.set(key, value);
@@ -16,7 +16,11 @@ export class MemoryStorage implements SettingsStorage {
 
   setItem(key: string, value: string): void {
     if (this.failWrites) throw new Error('QuotaExceededError');
-    this.writes += 1;
+    this.writesByKey.set(key, this.writesOf(key) + 1);
     this.values.set(key, value);
+  }
+
+  writesOf(key: string): number {
+    return this.writesByKey.get(key) ?? 0;
   }
 }

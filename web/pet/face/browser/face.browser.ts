@@ -93,7 +93,7 @@ async function framesSeenOnceSettled(): Promise<{ left: number; right: number }>
       return !eyes.blinking && eyes.frame.left === 0 && eyes.frame.right === 0;
     },
     null,
-    { timeout: 20_000 },
+    { timeout: 60_000 },
   );
   return page.evaluate(() => ({ ...(window as unknown as { seenFrames: { left: number; right: number } }).seenFrames }));
 }
@@ -132,7 +132,7 @@ describe('the face in the pet window', () => {
   it('a shut eye shows its lid band where the iris was', async () => {
     await page.evaluate(() => (window as unknown as { eyeProjection: { setFrame(side: string, k: number): void } }).eyeProjection.setFrame('both', 5));
     const right = await facePoint(IRIS.right);
-    await expect.poll(async () => (await screenshotPixels('face-shut.png'))(right.clientX, right.clientY), { timeout: 10_000 }).not.toSatisfy(isAmber);
+    await expect.poll(async () => (await screenshotPixels('face-shut.png'))(right.clientX, right.clientY)).not.toSatisfy(isAmber);
     await page.evaluate(() => (window as unknown as { eyeProjection: { resume(): void } }).eyeProjection.resume());
     await framesSeenOnceSettled();
   });
@@ -198,7 +198,7 @@ describe('clicks on the character', () => {
     const endsBefore = await ended();
     await page.mouse.click(coat!.clientX, coat!.clientY);
     // The click is over once the scene has ended its gesture with the bridge; a blink would have started then.
-    await expect.poll(ended, { timeout: 10_000 }).toBe(endsBefore + 1);
+    await expect.poll(ended).toBe(endsBefore + 1);
     expect(await events()).toEqual(before);
     expect(await page.evaluate(() => (window as unknown as { eyeProjection: { blinking: boolean } }).eyeProjection.blinking)).toBe(false);
   });

@@ -20,6 +20,7 @@ beforeAll(() => {
 
 interface SceneState {
   mode: string;
+  time: number;
   lift: number;
   dragging: boolean;
   gestureId: number | null;
@@ -40,9 +41,17 @@ interface Point {
 
 const state = (page: Page) => page.evaluate(() => (window as unknown as { petDebug: { getState(): SceneState } }).petDebug.getState());
 
+/** The scene state once `accept` holds for it. */
+async function stateWhen(page: Page, accept: (state: SceneState) => boolean): Promise<SceneState> {
+  let last: SceneState | undefined;
+  await expect.poll(async () => accept((last = await state(page)))).toBe(true);
+  return last!;
+}
+
+/** The model is set up and a frame has posed it. */
 async function ready(page: Page): Promise<void> {
   await page.waitForFunction(() => (window as unknown as { petReady?: boolean }).petReady === true, null, { timeout: 60_000 });
-  await page.waitForTimeout(300);
+  await expect.poll(async () => (await state(page)).time).toBeGreaterThan(0);
 }
 
 /** A point on the character's body (below the grip point, on the torso), found with the scene's own pick. */
@@ -125,33 +134,42 @@ describe('carrying the character in the preview', () => {
       };
       requestAnimationFrame(watch);
     });
+    const swing = () => page.evaluate(() => (window as unknown as { swingSeen: { roll: number; legRoll: number } }).swingSeen);
     let pointer = { x: body.x + 6, y: body.y };
-    for (let i = 0; i < 24; i++) {
-      pointer = { x: pointer.x + 12, y: pointer.y - 2 }; // fast enough for a clear swing even when frames are few
-      await page.mouse.move(pointer.x, pointer.y);
-      if (i === 15) await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
+    /** 24 pointer moves of `dx` pixels, rising while going right. */
+    const sweep = async (dx: number, shoot = false) => {
+      for (let i = 0; i < 24; i++) {
+        pointer = { x: pointer.x + dx, y: pointer.y - Math.sign(dx) * 2 };
+        await page.mouse.move(pointer.x, pointer.y);
+        if (shoot && i === 15) await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
+      }
+    };
+    // The swing follows the pointer's speed, and a busy machine delivers the moves slowly: the carry goes back
+    // and sweeps right again until a clear swing is seen, a few times at most.
+    await sweep(12, true);
+    for (let sweeps = 1; sweeps < 6; sweeps++) {
+      const seen = await expect.poll(async () => (await swing()).roll, { timeout: 1000 }).toBeLessThan(-0.01).then(() => true, () => false);
+      if (seen) break;
+      await sweep(-12);
+      await sweep(12);
     }
-    await page.waitForTimeout(100);
-    const swing = await page.evaluate(() => (window as unknown as { swingSeen: { roll: number; legRoll: number } }).swingSeen);
-    expect(swing.roll).toBeLessThan(-0.01); // moving right rolls the body to negative z
-    expect(swing.legRoll).toBeLessThan(swing.roll); // and the legs swing further
-    await page.waitForTimeout(400);
-    const held = await state(page);
-    expect(Math.abs(held.grip!.clientX - pointer.x)).toBeLessThan(1.5);
+    // Moving right rolls the body to negative z, and the legs swing further.
+    expect((await swing()).roll).toBeLessThan(-0.01);
+    await expect.poll(async () => (await swing()).legRoll).toBeLessThan((await swing()).roll);
+    // The grip point comes under the pointer and the body turns against the drag.
+    const held = await stateWhen(page, (s) => Math.hypot(s.grip!.clientX - pointer.x, s.grip!.clientY - pointer.y) < 1.5 && Math.abs(s.rootRotation[1] + Math.PI / 4) < 5e-4);
     expect(Math.abs(held.grip!.clientY - pointer.y)).toBeLessThan(1.5);
-    expect(held.rootRotation[1]).toBeCloseTo(-Math.PI / 4, 3); // the body turned against the drag
+    expect(held.rootRotation[1]).toBeCloseTo(-Math.PI / 4, 3);
 
     // Now far to the right, outside the walking area, and let go.
-    await page.mouse.move(899, pointer.y, { steps: 8 });
-    await page.waitForTimeout(300);
-    const atEdge = await state(page);
     // Past the walking area's edge: half the view less a tenth of the model's width.
     const extent = await page.evaluate(() => {
       const width = (window as unknown as { modelInfo: { size: number[] } }).modelInfo.size[0];
       const canvas = document.querySelector('canvas')!;
       return (5.4 * canvas.clientWidth) / canvas.clientHeight / 2 - 0.1 * width;
     });
-    expect(atEdge.root[0]).toBeGreaterThan(extent);
+    await page.mouse.move(899, pointer.y, { steps: 8 });
+    const atEdge = await stateWhen(page, (s) => s.root[0] > extent);
     await page.screenshot({ path: join(SHOTS, 'carry-preview-edge.png') });
     await page.mouse.up();
     const released = await state(page);
@@ -162,11 +180,11 @@ describe('carrying the character in the preview', () => {
     expect(released.lift).toBeCloseTo(atEdge.lift, 1); // it falls from where it was let go
     expect(released.lift).toBeGreaterThan(0.1);
     // It comes down, walks back to the edge of the walking area and stands.
-    await expect.poll(async () => (await state(page)).mode, { timeout: 10_000, interval: 100 }).toBe('walk');
+    await expect.poll(async () => (await state(page)).mode).toBe('walk');
     const walking = await state(page);
     expect(walking.lift).toBeLessThan(0.015);
     expect(walking.rootRotation[1]).toBeLessThan(0); // heading left
-    await expect.poll(async () => (await state(page)).mode, { timeout: 10_000, interval: 100 }).toBe('breath');
+    await expect.poll(async () => (await state(page)).mode).toBe('breath');
     const standing = await state(page);
     expect(standing.root[0]).toBeCloseTo(released.webReturnX!, 2);
     expect(standing.webReturnX).toBeNull();
@@ -183,11 +201,9 @@ describe('carrying the character in the preview', () => {
     await page.mouse.down();
     await page.mouse.move(empty.x + 120, empty.y + 10, { steps: 6 });
     await page.mouse.up();
-    await page.waitForTimeout(300);
-    const after = await state(page);
+    const after = await stateWhen(page, (s) => Math.abs(s.cameraPosition[0] - before.cameraPosition[0]) > 0.01);
     expect(after.gestureId).toBeNull();
     expect(after.mode).toBe('breath');
-    expect(after.cameraPosition[0]).not.toBeCloseTo(before.cameraPosition[0], 2);
     await page.close();
   });
 });
@@ -215,7 +231,7 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
       page.evaluate(([n, p]) => (window as unknown as { emitToScene(n: string, p: unknown): void }).emitToScene(n, p), [name, payload] as const);
 
     // The silhouette: sent once it is sampled, tight around the character.
-    await expect.poll(async () => (await named('setCharacterProjection')).length, { timeout: 5000 }).toBeGreaterThan(0);
+    await expect.poll(async () => (await named('setCharacterProjection')).length).toBeGreaterThan(0);
     await page.waitForTimeout(500);
     // The last mask sent and the scene's read-out, taken together: breathing may change a cell at any sample.
     const { mask, projection } = await page.evaluate(() => {
@@ -240,14 +256,14 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
     // Unchanged silhouettes are not sent again, until a viewport record.
     const sentBefore = (await named('setCharacterProjection')).length;
     await emit('viewport', { width: 360, height: 440, dpr: 1, displayId: 1 });
-    await expect.poll(async () => (await named('setCharacterProjection')).length, { timeout: 3000 }).toBeGreaterThan(sentBefore);
+    await expect.poll(async () => (await named('setCharacterProjection')).length).toBeGreaterThan(sentBefore);
 
     // Hover reports follow the pointer over the character and off it.
     const empty = await emptyPoint(page);
     await page.mouse.move(body.x, body.y);
-    await expect.poll(async () => (await named('hover')).at(-1), { timeout: 2000 }).toBe(true);
+    await expect.poll(async () => (await named('hover')).at(-1)).toBe(true);
     await page.mouse.move(empty.x, empty.y);
-    await expect.poll(async () => (await named('hover')).at(-1), { timeout: 2000 }).toBe(false);
+    await expect.poll(async () => (await named('hover')).at(-1)).toBe(false);
 
     // A drag: the bridge lifts, turns, feeds pointer motion and releases; the scene sends the grip point.
     await page.mouse.move(body.x, body.y);
@@ -260,9 +276,9 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
     await emit('dragLift', { id: 1 });
     const lifted = await state(page);
     expect(lifted.mode).toBe('lift');
-    await expect.poll(async () => (await named('setDragAnchor')).length, { timeout: 2000 }).toBeGreaterThan(0);
+    await expect.poll(async () => (await named('setDragAnchor')).length).toBeGreaterThan(0);
     // The lift height settles at 0.35 (frames are slow in a software renderer).
-    await expect.poll(async () => (await state(page)).lift, { timeout: 10_000, interval: 100 }).toBeGreaterThan(0.349);
+    await expect.poll(async () => (await state(page)).lift).toBeGreaterThan(0.349);
     // Read together: every frame moves the grip a little and re-sends it once it is 0.08 pixels off.
     const { anchor, grip } = await page.evaluate(() => {
       const w = window as unknown as { bridgeCalls: Calls; petDebug: { getState(): Record<string, unknown> } };
@@ -278,11 +294,11 @@ describe('carrying the character in desktop mode (bridge stand-in)', () => {
     await emit('dragDirection', { id: 1, direction: 1 });
     expect((await state(page)).dragTurnTarget).toBeCloseTo(-Math.PI / 4, 12);
     for (let i = 1; i <= 10; i++) await emit('dragPointer', { id: 1, x: 15 * i, y: 0, at: 1000 + 16 * i });
-    await expect.poll(async () => (await state(page)).liftPhysics.roll, { timeout: 5000, interval: 50 }).toBeLessThan(-0.01);
+    await expect.poll(async () => (await state(page)).liftPhysics.roll).toBeLessThan(-0.01);
     // The silhouette follows the lifted character up.
     const top = (cells: number[]) => Math.min(...cells.map((i) => Math.floor(i / 40)));
     const liftedTop = async () => top(maskCells((await state(page)).characterProjection!.bits!));
-    await expect.poll(async () => top(resting) - (await liftedTop()), { timeout: 5000, interval: 100 }).toBeGreaterThanOrEqual(3);
+    await expect.poll(async () => top(resting) - (await liftedTop())).toBeGreaterThanOrEqual(3);
     await page.screenshot({ path: join(SHOTS, 'carry-desktop-lifted.png'), omitBackground: true });
     await emit('dragEnd', { id: 1, reason: 'release' });
     expect(await named('endDrag')).toEqual([1]);

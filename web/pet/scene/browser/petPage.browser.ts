@@ -66,7 +66,7 @@ describe('pet page in preview mode', () => {
     expect(first.characterProjection).toBeNull();
     expect(first.stageSize).toEqual([900, 700]);
     // The first frames compile the shaders and upload the face, which takes seconds in a software renderer.
-    await expect.poll(async () => (await state(page)).time as number, { timeout: 60_000 }).toBeGreaterThan(first.time as number);
+    await expect.poll(async () => (await state(page)).time as number).toBeGreaterThan(first.time as number);
     expect(await drawnPixels(page, 'preview.png')).toBeGreaterThan(3000);
     // Unknown actions are ignored.
     await page.evaluate(() => (window as unknown as { petDebug: { choose(name: string): void } }).petDebug.choose('fly'));
@@ -115,7 +115,7 @@ describe('pet page in preview mode', () => {
 
   it('shows "模型加载失败：" for a corrupt model and keeps the controls disabled', async () => {
     const page = await openPage({ lab: true, model: Buffer.from('glTF but not really a model') });
-    await expect.poll(() => page.locator('#loading').textContent(), { timeout: 30_000 }).toMatch(/^模型加载失败：.+/);
+    await expect.poll(() => page.locator('#loading').textContent()).toMatch(/^模型加载失败：.+/);
     expect(await page.evaluate(() => (window as unknown as { petReady?: boolean }).petReady)).toBeUndefined();
     expect(await page.locator('[data-action]:disabled').count()).toBe(LAB_ACTIONS.length);
     await page.click('[data-action="dance"]', { force: true }).catch(() => {});

@@ -1,0 +1,43 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+
+#include "core/StackingPolicy.h"
+#include "platform/WindowKeeper.h"
+
+class QSocketNotifier;
+
+namespace mossle {
+
+// "Always on top" for the pet window, which no window manager manages: whenever the stacking order changes,
+// the pet goes back right above the highest ordinary application window (never above menus, pop-ups, panels
+// or full-screen windows), at a bounded rate, so a manager that keeps restacking cannot start a loop.
+class PetStacking final : public QObject {
+    Q_OBJECT
+public:
+    PetStacking(WindowKeeper& keeper, QObject* parent = nullptr);
+
+    // The pet's native window (again after a re-creation).
+    void setWindow(std::uintptr_t nativeWindow);
+    // The "always on top" switch.
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    // Puts the window in its place now (or as soon as the rate bound allows).
+    void correct();
+
+private:
+    void onEvents();
+    double now() const { return clock_.elapsed() / 1000.0; }
+
+    WindowKeeper& keeper_;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer retry_;
+    QElapsedTimer clock_;
+    RaiseBudget budget_;
+    std::uintptr_t window_ = 0;
+    bool enabled_ = true;
+};
+
+}  // namespace mossle

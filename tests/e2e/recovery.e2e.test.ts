@@ -1,0 +1,256 @@
+/**
+ * The application when something goes wrong: a page's renderer process killed (once, again soon after, the
+ * panel's too), messages from a page that nest too deeply or are too large, a hard kill two seconds after a
+ * settings change, a start with "always on top" off, a crash of the application process itself.
+ */
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+
+import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
+import { PetProbe } from './support/petProbe';
+import { applicationProcess, descendants, parentOf, rendererOf } from './support/processes';
+import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
+import { sleep, waitFor, type Xterm } from './support/x11';
+
+let desktop: VirtualDesktop;
+let app: MossleApp;
+let probe: PetProbe;
+const xterms: Xterm[] = [];
+
+beforeAll(async () => {
+  desktop = await startVirtualDesktop();
+  app = await launchMossle(desktop);
+  probe = new PetProbe(desktop, app);
+  await petShown();
+});
+
+afterAll(async () => {
+  for (const x of xterms.splice(0)) x.close();
+  await app?.stop({ removeData: true });
+  await desktop?.stop();
+});
+
+const x11 = () => desktop.x11;
+
+async function openXterm(title: string, x: number, y: number, columns: number, rows: number): Promise<Xterm> {
+  const xterm = await x11().openXterm(title, x, y, columns, rows);
+  xterms.push(xterm);
+  return xterm;
+}
+
+/** The pet window is mapped and its page has sent a silhouette. */
+async function petShown(timeoutMs = 60_000): Promise<void> {
+  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', timeoutMs);
+  await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent', timeoutMs);
+}
+
+/** The position the pet page saved last. */
+const savedPosition = () =>
+  app.pet.evaluate<{ x: number; y: number } | null>(`JSON.parse(localStorage.getItem('pet-settings-v1') || '{}').position || null`);
+
+/** The lines the host wrote about ended renderers. */
+const rendererLines = () => app.output().split('\n').filter((line) => line.includes('the renderer of the'));
+
+async function focusElsewhere(holder: Xterm): Promise<void> {
+  const frame = await holder.frame();
+  await x11().click(frame.x + Math.round(frame.width / 2), frame.y + Math.round(frame.height / 2));
+  await waitFor(async () => ((await x11().activeWindow()) === holder.id ? true : undefined), 'focus on the holder');
+}
+
+describe('a page whose renderer dies', () => {
+  test('the pet lets every click through while its page is gone, forgets the drag, and comes back at its saved place', async () => {
+    const before = await probe.settled();
+    await waitFor(async () => {
+      const saved = await savedPosition();
+      return saved && saved.x === before.x && saved.y === before.y ? saved : undefined;
+    }, 'the standing place saved');
+    const body = await probe.characterPoint();
+    const window = await probe.window();
+    const below = await openXterm('below-the-pet', window.x - 20, window.y + 20, 70, 22);
+    const holder = await openXterm('focus-holder', 20, 20, 30, 5);
+    await focusElsewhere(holder);
+    // The page dies in the middle of a drag.
+    expect(await app.panel.invoke('set_dragging', { active: true })).toMatchObject({ ok: true });
+
+    const renderer = await rendererOf(app, app.pet);
+    const killedAt = Date.now();
+    process.kill(renderer, 'SIGKILL');
+    await waitFor(async () => ((await probe.window()).mapState !== 'IsViewable' ? true : undefined), 'pet window gone');
+    await x11().click(body.x, body.y);
+    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click on the character reached the xterm');
+
+    await petShown();
+    const shownAt = Date.now();
+    const back = await probe.settled('the pet standing again');
+    console.log(`renderer kill to the pet shown again: ${shownAt - killedAt} ms, standing at its place: ${Date.now() - killedAt} ms`);
+    expect(back.x).toBeCloseTo(before.x, 6);
+    expect(back.feet).toBeCloseTo(before.feet, 0);
+    expect(rendererLines()).toHaveLength(1);
+    expect(rendererLines()[0]).toMatch(/the renderer of the pet page was killed \(exit code 9\); reloading the page in 0\.5 s$/);
+
+    // The drag the dead page left behind is over: a click beside the character passes through again.
+    await focusElsewhere(holder);
+    await probe.pointAt(await probe.emptyPoint());
+    const empty = await probe.emptyPoint();
+    await x11().click(empty.x, empty.y);
+    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'a click beside the character reached the xterm');
+    below.close();
+    holder.close();
+  });
+
+  test('a page that keeps dying is reloaded after longer and longer waits', async () => {
+    const lines = rendererLines().length;
+    process.kill(await rendererOf(app, app.pet), 'SIGKILL');
+    await waitFor(async () => (rendererLines().length === lines + 1 ? true : undefined), 'the first line');
+    // Killed again as soon as the reloaded page runs: the wait doubles.
+    await waitFor(async () => ((await app.pet.evaluate('document.readyState')) ? true : undefined), 'the page reloaded');
+    process.kill(await rendererOf(app, app.pet), 'SIGKILL');
+    await waitFor(async () => (rendererLines().length === lines + 2 ? true : undefined), 'the second line');
+    const waits = rendererLines()
+      .slice(lines)
+      .map((line) => Number(/pet page was killed .*reloading the page in ([\d.]+) s$/.exec(line)?.[1]));
+    expect(waits[0]).toBeGreaterThanOrEqual(0.5);
+    expect(waits[1]).toBe(2 * waits[0]);
+    await petShown();
+  });
+
+  test('the panel page comes back too; while it is gone the panel is hidden and the pet is not held', async () => {
+    expect(await app.pet.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+    await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'panel shown');
+    await waitFor(async () => ((await app.pet.evaluate('window.desktopWorld.blocked')) ? true : undefined), 'the pet held by the open panel');
+
+    process.kill(await rendererOf(app, app.panel), 'SIGKILL');
+    await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'panel hidden');
+    await waitFor(async () => (!(await app.pet.evaluate('window.desktopWorld.blocked')) ? true : undefined), 'the pet free again');
+    expect(rendererLines().at(-1)).toMatch(/the renderer of the panel page was killed \(exit code 9\); reloading the page in 0\.5 s$/);
+
+    await waitFor(async () => ((await app.panel.invoke('panel_page')).ok ? true : undefined), 'the panel page reloaded', 60_000);
+    expect(await app.pet.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+    await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'panel shown again');
+    expect(await app.panel.invoke('hide_panel')).toMatchObject({ ok: true });
+  });
+});
+
+describe('messages from pages', () => {
+  test('a message nested too deeply or too large is refused with a short error, and the host lives on', async () => {
+    const answers = await app.panel.evaluate<Record<string, { ok: boolean; error?: string }>>(`(async () => {
+      // The channel object itself: the page's shim would have to build the nested value first.
+      const host = await window.mossleHost.object;
+      const invoke = (name, text) => new Promise((resolve) => host.invoke(name, text, resolve)).then(JSON.parse);
+      const emit = (text) => new Promise((resolve) => host.emitTo('pet', 'pet-command', text, resolve)).then(JSON.parse);
+      const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
+      return {
+        deepCommand: await invoke('pet_command', '{"command":' + nested(100000) + '}'),
+        deepEvent: await emit(nested(100000)),
+        deepestAccepted: await invoke('pet_command', '{"command":' + nested(63) + '}'),
+        oneLevelTooDeep: await invoke('pet_command', '{"command":' + nested(64) + '}'),
+        largeCommand: await invoke('pet_command', '{"command":"' + 'x'.repeat(1100000) + '"}'),
+        largeEvent: await emit('"' + 'x'.repeat(1100000) + '"'),
+        longName: await invoke('x'.repeat(200000), '{}'),
+      };
+    })()`);
+    const deep = { ok: false, error: 'message nested too deeply: more than 64 levels' };
+    expect(answers.deepCommand).toEqual(deep);
+    expect(answers.deepEvent).toEqual(deep);
+    expect(answers.oneLevelTooDeep).toEqual(deep);
+    expect(answers.deepestAccepted).toEqual({ ok: true, value: null });
+    expect(answers.largeCommand).toMatchObject({ ok: false, error: expect.stringMatching(/^message too large: \d+ bytes, the limit is 1048576$/) });
+    expect(answers.largeEvent).toMatchObject({ ok: false, error: expect.stringMatching(/^message too large: /) });
+    expect(answers.longName.ok).toBe(false);
+    expect(answers.longName.error!.length).toBeLessThan(200);
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  });
+});
+
+describe('settings and a hard kill', () => {
+  test('a size chosen two seconds before a SIGKILL is the size after the next start', async () => {
+    const file = join(app.dataDir, 'pet-settings.json');
+    const durableWidth = () => (existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).settings.width : undefined);
+    expect(durableWidth()).not.toBe(480);
+    const changedAt = Date.now();
+    expect(await app.panel.invoke('pet_command', { command: { type: 'size', width: 480 } })).toMatchObject({ ok: true });
+    // How soon the change is on the disk (a figure, not a condition of the test).
+    const durable = waitFor(async () => (durableWidth() === 480 ? Date.now() - changedAt : undefined), 'the durable copy')
+      .then((ms) => console.log(`size change to the host's durable copy: ${ms} ms`))
+      .catch(() => undefined);
+    await sleep(2000 - (Date.now() - changedAt)); // the user's two seconds
+    app.process.kill('SIGKILL');
+    await new Promise((resolve) => (app.process.exitCode !== null || app.process.signalCode !== null ? resolve(null) : app.process.once('exit', resolve)));
+    await durable;
+
+    app = await launchMossle(desktop, { dataDir: app.dataDir });
+    probe = new PetProbe(desktop, app);
+    await petShown();
+    expect((await probe.window()).width).toBe(480);
+    expect(await app.pet.evaluate(`JSON.parse(localStorage.getItem('pet-settings-v1')).width`)).toBe(480);
+  });
+});
+
+describe('a start with "always on top" off', () => {
+  test('the pet window stays out of the task list and lets clicks through around the character', async () => {
+    expect(await app.panel.invoke('pet_command', { command: { type: 'topmost', enabled: false } })).toMatchObject({ ok: true });
+    const file = join(app.dataDir, 'pet-settings.json');
+    await waitFor(async () => (existsSync(file) && JSON.parse(readFileSync(file, 'utf8')).settings.topmost === false ? true : undefined), 'saved');
+    const place = await probe.window();
+    app.panel.invoke('quit').catch(() => undefined);
+    await new Promise((resolve) => (app.process.exitCode !== null ? resolve(null) : app.process.once('exit', resolve)));
+
+    // An application window where the pet will stand, opened before the pet's own window exists.
+    const below = await openXterm('under-a-plain-pet', place.x - 20, place.y + 20, 70, 22);
+    const holder = await openXterm('holding-the-focus', 20, 20, 30, 5);
+    app = await launchMossle(desktop, { dataDir: app.dataDir });
+    probe = new PetProbe(desktop, app);
+    await petShown();
+    await probe.settled();
+    const hex = `0x${app.petWindow.toString(16)}`;
+    expect(await x11().property('root', '_NET_CLIENT_LIST')).not.toContain(hex);
+    expect(await x11().property(app.petWindow, '_NET_WM_STATE')).toContain('_NET_WM_STATE_SKIP_TASKBAR');
+    expect(await x11().isAbove(app.petWindow, below.id)).toBe(true);
+
+    await app.pet.evaluate(`(window.__presses = 0, window.addEventListener('pointerdown', () => window.__presses++, true), true)`);
+    await focusElsewhere(holder);
+    const empty = await probe.emptyPoint();
+    await probe.pointAt(empty);
+    await x11().click(empty.x, empty.y);
+    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
+    const body = await probe.characterPoint();
+    await probe.pointAt(body);
+    await x11().click(body.x, body.y);
+    await waitFor(async () => ((await app.pet.evaluate<number>('window.__presses')) === 1 ? true : undefined), 'the click on the character reached the page');
+    expect(await app.pet.evaluate('window.__presses')).toBe(1);
+    below.close();
+    holder.close();
+  });
+});
+
+describe('a crash of the application process', () => {
+  test('after a fault signal the supervisor starts the pet again and says so', async () => {
+    const crashed = applicationProcess(app)!;
+    expect(crashed).toBeGreaterThan(0);
+    process.kill(crashed, 'SIGSEGV');
+    await waitFor(async () => (app.output().includes('Mossle crashed (SIGSEGV); starting it again in 1 s') ? true : undefined), 'the line');
+    await waitFor(async () => {
+      const started = applicationProcess(app);
+      return started && started !== crashed ? started : undefined;
+    }, 'the application started again');
+    await app.reconnect();
+    await petShown();
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+
+    // Another start beside the restarted pet (a user's second start, or an update's restart that finds the
+    // pet already back) leaves quietly: still one application under the supervisor.
+    const second = spawnSync(BINARY, [], {
+      env: { ...process.env, DISPLAY: desktop.display, MOSSLE_DATA_DIR: app.dataDir },
+      encoding: 'utf8',
+      timeout: 60_000,
+    });
+    expect(second.status, second.stderr).toBe(0);
+    const running = descendants(app.process.pid!).filter((pid) => parentOf(pid) === app.process.pid);
+    expect(running).toEqual([applicationProcess(app)]);
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  });
+});

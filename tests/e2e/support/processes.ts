@@ -1,0 +1,83 @@
+/**
+ * The application's processes as the system sees them: its descendants, and the web engine's renderer
+ * process of one page (found by pausing each renderer in turn and seeing which page stops answering).
+ */
+import { readdirSync, readFileSync } from 'node:fs';
+
+import type { MossleApp } from './mossleApp';
+import type { PageSession } from './cdp';
+
+export function parentOf(pid: number): number | undefined {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+  } catch {
+    return undefined;
+  }
+}
+
+export function commandLine(pid: number): string {
+  try {
+    return readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ').trim();
+  } catch {
+    return '';
+  }
+}
+
+/** Every living descendant of a process. */
+export function descendants(pid: number): number[] {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const parent = parentOf(Number(entry));
+    if (parent !== undefined) children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+  }
+  const found: number[] = [];
+  for (const todo = [pid]; todo.length; ) {
+    for (const child of children.get(todo.pop()!) ?? []) {
+      found.push(child);
+      todo.push(child);
+    }
+  }
+  return found;
+}
+
+/** The web engine's renderer processes: forked by its zygote, so they carry the zygote's command line. */
+export function rendererProcesses(app: MossleApp): number[] {
+  const engine = descendants(app.process.pid!).filter((pid) => commandLine(pid).includes('QtWebEngineProcess'));
+  return engine.filter((pid) => /--type=renderer/.test(commandLine(pid)) || engine.includes(parentOf(pid) ?? -1));
+}
+
+/** Whether the page answers an evaluation within `ms`. */
+async function answers(page: PageSession, ms: number): Promise<boolean> {
+  let timer: NodeJS.Timeout | undefined;
+  const late = new Promise<boolean>((resolve) => (timer = setTimeout(() => resolve(false), ms)));
+  const answered = await Promise.race([page.evaluate('1').then(() => true, () => false), late]);
+  clearTimeout(timer);
+  return answered;
+}
+
+/** The renderer process of a page: the one whose pause makes the page stop answering. */
+export async function rendererOf(app: MossleApp, page: PageSession): Promise<number> {
+  for (let attempt = 0; attempt < 3; attempt++) {
+    for (const pid of rendererProcesses(app)) {
+      process.kill(pid, 'SIGSTOP');
+      let paused: boolean;
+      try {
+        paused = !(await answers(page, 3000));
+      } finally {
+        process.kill(pid, 'SIGCONT');
+      }
+      // A busy machine can also be slow to answer: the page must answer again once its renderer runs.
+      if (paused && (await answers(page, 30_000))) return pid;
+    }
+  }
+  throw new Error(`no renderer found for ${page.target.url}`);
+}
+
+/** The application process itself: the supervisor's child running the host (not one of the engine's). */
+export function applicationProcess(app: MossleApp): number | undefined {
+  return descendants(app.process.pid!).find(
+    (pid) => parentOf(pid) === app.process.pid && !commandLine(pid).includes('QtWebEngineProcess'),
+  );
+}
