@@ -9,6 +9,6 @@ export default defineConfig({
     // Conditions are polled until they hold: on a busy machine frames and answers come late, never wrong.
     expect: { poll: { timeout: 60_000, interval: 100 } },
     testTimeout: 180_000,
-    hookTimeout: 120_000,
+    hookTimeout: 240_000,
   },
 });

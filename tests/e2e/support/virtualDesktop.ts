@@ -123,12 +123,13 @@ export async function startVirtualDesktop(options: DesktopOptions = {}): Promise
       return child;
     };
     const heard = new Map<string, () => string>();
+    // Set-up steps get a generous limit: on a loaded machine a window manager can take many seconds to start.
     const awaitStep = <T>(probe: () => Promise<T | undefined>, what: string, command: string) =>
-      waitFor(probe, what).catch((error: Error) => {
+      waitFor(probe, what, 90_000).catch((error: Error) => {
         throw new Error(`${error.message}; ${command} said: ${heard.get(command)?.() ?? ''}`);
       });
     const x11 = new X11(display);
-    await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering');
+    await waitFor(async () => ((await x11.exec('xdpyinfo', [])).length > 0 ? true : undefined), 'X server answering', 90_000);
     if (options.monitors) await holdMonitors(display, options.monitors, processes);
 
     if (windowManager === 'icewm') {

@@ -276,6 +276,23 @@ describe('drag', () => {
     expect(host.dragging).toBe(false);
   });
 
+  it.each([1, 2])('measures the lift from the press the page saw, not from an older cursor reading (scale %s)', async (scale) => {
+    const { host, clock, bridge, scene, controller } = await bootReady({ scale });
+    host.cursor = { x: 1200, y: 700 };
+    await clock.advance(20);
+    // The cursor moved onto the character and pressed before the next poll.
+    const press = { x: controller.x + 100 * scale, y: controller.y + 200 * scale };
+    host.cursor = { ...press };
+    bridge.startDrag(3, { x: 100, y: 200 });
+    host.left = true;
+    host.cursor = { x: press.x - 3, y: press.y };
+    await clock.advance(16);
+    expect(scene.of('dragLift')).toEqual([]);
+    host.cursor = { x: press.x - 6, y: press.y };
+    await clock.advance(16);
+    expect(scene.of('dragLift')).toEqual([{ id: 3 }]);
+  });
+
   it('reports direction once 2 pixels add up: two 1-pixel moves give one report on the second', async () => {
     const { host, clock, scene } = await pressed();
     host.cursor = { x: 1200, y: 690 };

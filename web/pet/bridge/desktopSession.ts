@@ -322,7 +322,7 @@ export class DesktopSession {
 
   private startDrag(id: unknown, press?: unknown): void {
     if (this.dragActive) return;
-    const { x, y } = this.pressPoint(press);
+    const { x, y } = this.pressOnDesktop(press) ?? this.latest;
     this.dragMotion.reset(x, y);
     this.tracker.begin(id, { x, y }, { x: this.controller.x, y: this.controller.y });
     this.controller.beginDrag();
@@ -333,18 +333,15 @@ export class DesktopSession {
   }
 
   /**
-   * Where the press went down, desktop pixels. At rest the last snapshot may be a poll period old, so its cursor
-   * can lie several pixels from the press: the page's own press point, placed on the window, is used instead.
+   * The press in desktop pixels, from the window's position and the point in the page. The last polled
+   * cursor can be older than the press (the poll slows down at rest), and a stale start would make a small
+   * move count as a lift.
    */
-  private pressPoint(press: unknown): { x: number; y: number } {
-    const point = press as { x?: unknown; y?: unknown } | null | undefined;
-    const px = point?.x;
-    const py = point?.y;
-    if (typeof px !== 'number' || !Number.isFinite(px) || typeof py !== 'number' || !Number.isFinite(py)) {
-      return { x: this.latest.x, y: this.latest.y };
-    }
-    const s = pageScale(this.latest.scale);
-    return { x: Math.round(this.controller.x + px * s), y: Math.round(this.controller.y + py * s) };
+  private pressOnDesktop(press: unknown): { x: number; y: number } | null {
+    const point = press as { x?: unknown; y?: unknown } | null;
+    if (typeof point?.x !== 'number' || typeof point.y !== 'number' || !Number.isFinite(point.x) || !Number.isFinite(point.y)) return null;
+    const scale = pageScale(this.latest.scale);
+    return { x: this.controller.x + point.x * scale, y: this.controller.y + point.y * scale };
   }
 
   /** Ends the drag with this id exactly once, whichever side (host release or scene) reports it first. */

@@ -57,6 +57,16 @@ describe('saving', () => {
     expect(logs.map((e) => (e as Error).message)).toEqual(['QuotaExceededError', 'disk full']);
   });
 
+  it('starting from the newer host copy writes it to web storage at once, so both copies agree', async () => {
+    const storage = new MemoryStorage({ [SETTINGS_KEY]: text(320), [REVISION_KEY]: '4' });
+    const host = new FakeHost();
+    host.settingsCopy = { revision: 5, settings: record(480) };
+    const { settings } = await DurableSettings.load(storage, host, () => undefined);
+    expect(settings.width).toBe(480);
+    expect(JSON.parse(storage.getItem(SETTINGS_KEY)!).width).toBe(480);
+    expect(storage.getItem(REVISION_KEY)).toBe('5');
+  });
+
   it('a change lost from web storage by a hard kill comes back from the host copy at the next start', async () => {
     const first = await bootDesktopHarness({ savedSettings: text(320), savedRevision: 2 });
     first.bridge.ready();

@@ -66,7 +66,18 @@ export class DurableSettings {
     const page = pageCopy(storage);
     const chosen = newerCopy(page, await hostCopy(host));
     const store = new DurableSettings(storage, host, log, { text: chosen.text, revision: Math.max(page.revision, chosen.revision) });
+    // Web storage catches up with the host's newer copy at once, so both copies agree from the start.
+    if (chosen !== page) store.writeToStorage(chosen.text!, chosen.revision);
     return { settings: parsePetSettings(chosen.text), store };
+  }
+
+  private writeToStorage(text: string, revision?: number): void {
+    try {
+      this.storage.setItem(SETTINGS_KEY, text);
+      if (revision !== undefined) this.storage.setItem(REVISION_KEY, String(revision));
+    } catch (error) {
+      this.log('[desktop]', error);
+    }
   }
 
   /** Writes the whole record to web storage, and to the host's copy when it changed. */
@@ -77,12 +88,8 @@ export class DurableSettings {
       this.revision += 1;
       this.lastText = text;
     }
-    try {
-      this.storage.setItem(SETTINGS_KEY, text);
-      if (changed) this.storage.setItem(REVISION_KEY, String(this.revision));
-    } catch (error) {
-      this.log('[desktop]', error);
-    }
+    if (changed) this.writeToStorage(text, this.revision);
+    else this.writeToStorage(text);
     if (changed) {
       const record = JSON.parse(text) as PetSettings;
       this.host.invoke('save_settings', { revision: this.revision, settings: record }).catch((error) => this.log('[desktop]', error));

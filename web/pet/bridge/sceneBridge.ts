@@ -78,10 +78,10 @@ export interface SceneBridge {
   /** The pointer is or is not over the character; accepted and ignored. */
   hover(over: boolean): void;
   /**
-   * The left button went down on the character; `id` is the scene's gesture number, `press` where it went down
-   * in the page's client pixels (the cursor travel that lifts the character counts from there).
+   * The left button went down on the character; `id` is the scene's gesture number, `press` where it went
+   * down in the window (logical pixels), when the scene knows it.
    */
-  startDrag(id: unknown, press?: { x: number; y: number }): void;
+  startDrag(id: unknown, press?: unknown): void;
   /** The grip point in the window, logical pixels from its top-left. */
   setDragAnchor(anchor: { id: unknown; x: number; y: number }): void;
   endDrag(id: unknown): void;

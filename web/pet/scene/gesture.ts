@@ -46,7 +46,7 @@ export interface GestureDirector {
 
 /** The desktop bridge calls of a gesture. */
 export interface GestureBridge {
-  /** `press`: where the button went down, client pixels. */
+  /** `press` is where the button went down, in the page's logical pixels. */
   startDrag(id: number, press: { x: number; y: number }): void;
   endDrag(id: number): void;
   hover(over: boolean): void;
