@@ -340,8 +340,11 @@ export class DesktopSession {
   private pressOnDesktop(press: unknown): { x: number; y: number } | null {
     const point = press as { x?: unknown; y?: unknown } | null;
     if (typeof point?.x !== 'number' || typeof point.y !== 'number' || !Number.isFinite(point.x) || !Number.isFinite(point.y)) return null;
-    const scale = pageScale(this.latest.scale);
-    return { x: this.controller.x + point.x * scale, y: this.controller.y + point.y * scale };
+    // The window where the X server has it: the controller's position can hold a fraction of a pixel the
+    // window does not, and a start a fraction off makes a 6-pixel move fall short of a lift.
+    const { windowX, windowY, scale } = this.latest;
+    const s = pageScale(scale);
+    return { x: windowX + point.x * s, y: windowY + point.y * s };
   }
 
   /** Ends the drag with this id exactly once, whichever side (host release or scene) reports it first. */
