@@ -1,27 +1,10 @@
 #include "DesktopSnapshot.h"
 
 #include "ChooseDisplay.h"
-#include "ClickThrough.h"
+#include "ClickThroughUpdate.h"
 #include "WindowSurfaces.h"
 
 namespace mossle {
-
-namespace {
-
-// Step 7 of the snapshot: runs with the state locked by the caller.
-Status updateClickThrough(HostServices& services, RuntimeState& state, Cell cell, const PetGeometryKey& key) {
-    if (!state.geometry || !(*state.geometry == key)) {
-        state.geometry = key;
-        state.clickThrough.reset();
-    }
-    const bool ignore = shouldIgnoreMouse(cell, state.projection, state.dragging);
-    if (state.clickThrough == ignore) return okStatus();
-    if (auto applied = services.setPetIgnoresMouse(ignore); !applied) return applied;
-    state.clickThrough = ignore;
-    return okStatus();
-}
-
-}  // namespace
 
 Result<DesktopSnapshot> takeDesktopSnapshot(HostServices& services, SharedRuntimeState& shared) {
     if (!services.hasPetWindow()) return fail("桌宠窗口不存在");
@@ -47,7 +30,7 @@ Result<DesktopSnapshot> takeDesktopSnapshot(HostServices& services, SharedRuntim
     const PetGeometryKey key{snapshot.displayId, *scale, window->width, window->height};
     auto guard = shared.lock();
     if (shared.poisoned()) return fail(kPoisonedLockText);
-    if (auto applied = updateClickThrough(services, *guard, cell, key); !applied) return applied.takeError();
+    if (auto applied = applyClickThrough(services, *guard, cell, key); !applied) return applied.takeError();
     auto left = services.leftButtonDown();
     if (!left) return left.takeError();
     snapshot.left = *left;

@@ -9,6 +9,7 @@
 
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
+#include "DesktopWatch.h"
 #include "HostChannel.h"
 #include "NativeWindowWatch.h"
 #include "PageRecovery.h"
@@ -80,6 +81,7 @@ HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopP
       reserved_(std::move(reserved)) {}
 
 HostApplication::~HostApplication() {
+    delete watch_;
     // Pages must go before the profile they belong to.
     if (services_) {
         delete services_->window(kPetLabel);
@@ -148,6 +150,7 @@ Status HostApplication::setup() {
         return true;  // never destroyed: a close request only hides it
     });
 
+    watch_ = DesktopWatch::start(*services_, state_, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
     return okStatus();
 }

@@ -15,6 +15,7 @@ namespace mossle {
 
 class AssetSchemeHandler;
 class HostChannel;
+class DesktopWatch;
 class PetStacking;
 class QtHostServices;
 class TrayMenu;
@@ -45,6 +46,8 @@ private:
     std::unique_ptr<WindowKeeper> keeper_;
     std::unique_ptr<ReservedAreas> reserved_;
     PetStacking* stacking_ = nullptr;
+    // Uses the services: deleted before them, not with the other children.
+    DesktopWatch* watch_ = nullptr;
     std::unique_ptr<QtHostServices> services_;
     SharedRuntimeState state_;
     std::unique_ptr<CommandTable> commands_;

@@ -33,6 +33,15 @@ void PetStacking::onEvents() {
     for (int round = 0; round < 3 && keeper_.stackingChanged(); ++round) correct();
 }
 
+void PetStacking::readQueuedSoon() {
+    if (readScheduled_) return;
+    readScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readScheduled_ = false;
+        onEvents();
+    });
+}
+
 void PetStacking::correct() {
     if (!enabled_ || !window_) return;
     const double t = now();

@@ -26,6 +26,10 @@ public:
     bool enabled() const { return enabled_; }
     // Puts the window in its place now (or as soon as the rate bound allows).
     void correct();
+    // Another request on the keeper's connection (a geometry read) waits for its reply by reading the socket,
+    // which moves any stacking events behind it into the connection's queue where the descriptor no longer
+    // announces them: they are read on the next turn of the event loop instead.
+    void readQueuedSoon();
 
 private:
     void onEvents();
@@ -38,6 +42,7 @@ private:
     RaiseBudget budget_;
     std::uintptr_t window_ = 0;
     bool enabled_ = true;
+    bool readScheduled_ = false;
 };
 
 }  // namespace mossle

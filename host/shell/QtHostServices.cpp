@@ -38,6 +38,7 @@ Result<WindowGeometry> QtHostServices::petGeometry() {
     // manager that moved it). A hidden window is placed by the toolkit only when it is shown: until then its
     // place is the one it will be shown at.
     auto r = pet_->isVisible() ? keeper_.geometry(pet_->winId()) : Result<Rect>(toPhysical(pet_->geometry(), pet_->screen()));
+    if (pet_->isVisible() && stacking_) stacking_->readQueuedSoon();
     if (!r) return r.takeError();
     return WindowGeometry{static_cast<std::int32_t>(r->x), static_cast<std::int32_t>(r->y),
                           static_cast<std::uint32_t>(std::max(0.0, r->width)),
@@ -68,8 +69,10 @@ Status QtHostServices::resizePet(double width, double height) {
 
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
-    pet_->show();
-    syncWithWindowSystem();
+    if (!showPetGate_ || showPetGate_()) {
+        pet_->show();
+        syncWithWindowSystem();
+    }
     return okStatus();
 }
 

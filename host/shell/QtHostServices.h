@@ -21,6 +21,8 @@ public:
     void setPetWindow(WebWindow* pet) { pet_ = pet; }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+    // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
+    void setShowPetGate(std::function<bool()> gate) { showPetGate_ = std::move(gate); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
 
@@ -66,6 +68,7 @@ private:
     QPointer<WebWindow> pet_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;
+    std::function<bool()> showPetGate_;
 };
 
 }  // namespace mossle

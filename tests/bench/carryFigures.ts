@@ -8,21 +8,12 @@
  *   - the hair's swing while carried: the largest displacement of any hair vertex from its rest place, in
  *     pixels of the pet window (scene units × stage height ÷ 5.6).
  */
-import { execFileSync, spawn } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
-
 import { launchMossle } from '../e2e/support/mossleApp';
 import { CELLS, PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor } from '../e2e/support/x11';
-
-function stats(samples: number[], unit = 'ms'): string {
-  const sorted = [...samples].sort((a, b) => a - b);
-  const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
-  return `n=${samples.length} median=${at(0.5).toFixed(2)} ${unit} p90=${at(0.9).toFixed(2)} ${unit} max=${sorted.at(-1)!.toFixed(2)} ${unit}`;
-}
-
-const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+import { dragLatencies, liftPet } from './support/dragLatency';
+import { describeSamples as stats, median } from './support/stats';
 
 const desktop = await startVirtualDesktop();
 const app = await launchMossle(desktop);
@@ -41,39 +32,6 @@ async function silhouetteCosts(seconds: number, during?: () => Promise<void>): P
     await (during ? during() : sleep(100));
   }
   return costs;
-}
-
-interface WindowRecord {
-  /** Monotonic clock, ns (the same clock as process.hrtime). */
-  at: bigint;
-  x: number;
-  y: number;
-}
-
-/** Every position change of an X window, as the watcher sees it polling every half millisecond. */
-function watchWindow(id: number) {
-  const child = spawn('python3', [fileURLToPath(new URL('./windowWatcher.py', import.meta.url)), String(id)], {
-    env: x11.env,
-    stdio: ['pipe', 'pipe', 'inherit'],
-  });
-  const records: WindowRecord[] = [];
-  let buffer = '';
-  child.stdout.on('data', (chunk) => {
-    buffer += chunk;
-    const lines = buffer.split('\n');
-    buffer = lines.pop()!;
-    for (const line of lines) {
-      const [at, x, y] = line.split(' ');
-      records.push({ at: BigInt(at), x: Number(x), y: Number(y) });
-    }
-  });
-  return {
-    records,
-    last: () => records.at(-1)!,
-    /** Milliseconds since the last change. */
-    stillFor: () => (records.length ? Number(process.hrtime.bigint() - records.at(-1)!.at) / 1e6 : 0),
-    stop: () => child.stdin.end(),
-  };
 }
 
 try {
@@ -109,11 +67,7 @@ try {
   console.log(`pick on the character    ${stats(pickTimes)}`);
 
   // Lift it, then carry it about while the silhouette is measured.
-  await probe.pointAt(body);
-  await x11.mouseDown();
-  await x11.mouseMove(body.x - 8, body.y);
-  await waitFor(async () => ((await probe.scene()).dragging ? true : undefined), 'lifted');
-  let cursor = { x: body.x - 8, y: body.y };
+  let cursor = await liftPet(x11, probe);
   await x11.mouseMove(cursor.x - 200, cursor.y - 150);
   cursor = { x: cursor.x - 200, y: cursor.y - 150 };
   let phase = 0;
@@ -129,29 +83,10 @@ try {
   console.log(`hair swing while carried (largest vertex displacement) ${stats(hairPixels, 'px')}`);
   await x11.mouseMove(cursor.x, cursor.y);
 
-  // Drag latency: 100 vertical moves of 8 pixels (vertical, so the body does not turn), each from a still window.
-  const watcher = watchWindow(app.petWindow);
-  const latencies: number[] = [];
-  const afterExit: number[] = [];
-  for (let i = 0; i < 100; i++) {
-    await waitFor(async () => (watcher.stillFor() > 150 ? true : undefined), 'a still window', 10_000);
-    const still = watcher.last();
-    const dy = i % 2 === 0 ? 8 : -8;
-    cursor = { x: cursor.x, y: cursor.y + dy };
-    const start = process.hrtime.bigint();
-    execFileSync('xdotool', ['mousemove', String(cursor.x), String(cursor.y)], { env: x11.env });
-    const exited = process.hrtime.bigint();
-    const moved = await waitFor(
-      async () => watcher.records.find((r) => r.at > start && (r.y - still.y) * Math.sign(dy) >= 4),
-      'the window following the cursor',
-      2000,
-    );
-    latencies.push(Number(moved.at - start) / 1e6);
-    afterExit.push(Number(moved.at - exited) / 1e6);
-  }
-  watcher.stop();
-  console.log(`drag latency, xdotool started → window moved on the X server: ${stats(latencies)}`);
-  console.log(`drag latency, xdotool done    → window moved on the X server: ${stats(afterExit)}`);
+  // Drag latency: 100 vertical moves of 8 pixels, each from a still window.
+  const latency = await dragLatencies(x11, app, cursor, 100);
+  console.log(`drag latency, xdotool started → window moved on the X server: ${stats(latency.fromStart)}`);
+  console.log(`drag latency, xdotool done    → window moved on the X server: ${stats(latency.fromExit)}`);
   await x11.mouseUp();
   await probe.settled('standing after the drop');
 } finally {

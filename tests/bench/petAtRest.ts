@@ -1,45 +1,186 @@
 /**
- * Benchmark: the running pet at rest on a virtual desktop (software rendering under Xvfb): start-up time to
- * a visible window, frame interval, CPU use and memory of the host and its web engine processes.
- * Prints figures; asserts nothing. Run: npm run bench:rest
+ * Benchmark: the running pet at rest on a virtual desktop (software rendering under Xvfb). Prints figures;
+ * asserts nothing.
+ *
+ *   npm run bench:rest                         the working tree's build alone
+ *   npm run bench:rest -- --compare [revision] main (or the revision) built in a temporary folder, run side
+ *                                              by side with the working tree's build, with the ratios
+ *   options: --seconds N (rest phase, default 120), --still-seconds N (default 60), --drags N (default 40)
+ *
+ * For each build, on a desktop of its own, all builds at the same time (so both see the same machine load):
+ *   - start-up: from starting the process to the pet window being mapped;
+ *   - at rest: CPU per process and in all over the rest phase, which includes the pet's spontaneous walks
+ *     (the same for every build: the first after 20 s, then every 52.5 s and more), and the tree's memory
+ *     (PSS) at its end;
+ *   - still and not drawing: spontaneous walks off, the pointer still, every GL draw call of the pet page
+ *     made a no-op: what the rest costs besides drawing;
+ *   - drag latency: from an xdotool move to the pet window's move on the X server, while carried;
+ *   - `desktop_snapshot` round trips from the pet page (its own poll silenced).
  */
-import { launchMossle } from '../e2e/support/mossleApp';
+import { launchMossle, silencePetPage, type MossleApp } from '../e2e/support/mossleApp';
+import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
-import { sleep, waitFor } from '../e2e/support/x11';
-import { cpuTicks, processKind, processTree, rssKiB, TICKS_PER_SECOND } from './processCpu';
+import { sleep, waitFor, type X11 } from '../e2e/support/x11';
+import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { dragLatencies, liftPet } from './support/dragLatency';
+import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
+import { TreeMeter, type ProcessUse } from './support/processFigures';
+import { median, quantile } from './support/stats';
 
-const desktop = await startVirtualDesktop();
-const started = Date.now();
-const app = await launchMossle(desktop);
-try {
-  await waitFor(async () => ((await desktop.x11.windowInfo(app.petWindow)).mapState === 'IsViewable' ? true : undefined), 'shown', 60_000);
-  console.log(`start-up to a visible pet window: ${Date.now() - started} ms`);
-  await waitFor(async () => ((await app.pet.evaluate<{ mode: string }>('window.desktopWorld.snapshot()')).mode === 'idle' ? true : undefined), 'idle');
-  await sleep(3000);
+interface TreeUse {
+  seconds: number;
+  cpu: number;
+  pss: number;
+  processes: ProcessUse[];
+}
 
-  const frames = await app.pet.evaluate<number[]>(`new Promise((resolve) => {
+interface RestFigures {
+  build: BenchBuild;
+  startupMs: number;
+  rest: TreeUse;
+  walks: number;
+  still: TreeUse;
+  dragMs: number[];
+  snapshotMs: number[];
+}
+
+/**
+ * Counts the controller's walks from now on, and makes them the same for every build: the first in 20 s, then
+ * the controller's own pauses and walks with its random numbers fixed at 0.25 (pauses of 52.5 s).
+ */
+const SAME_WALKS = `(() => {
+  const world = window.desktopWorld;
+  world.random = () => 0.25;
+  world.nextWalk = world.clock + 20;
+  const start = world.startWalk.bind(world);
+  window.__walks = 0;
+  world.startWalk = (...args) => { const started = start(...args); if (started) window.__walks++; return started; };
+  return true;
+})()`;
+
+/** Makes every GL call that draws or clears into a no-op, so the page keeps running but never presents a frame. */
+const STOP_DRAWING = `(() => {
+  const gl = document.querySelector('#stage canvas').getContext('webgl2');
+  for (const name of ['drawElements', 'drawArrays', 'drawElementsInstanced', 'drawArraysInstanced', 'drawRangeElements', 'clear', 'blitFramebuffer']) gl[name] = () => {};
+  return true;
+})()`;
+
+const RESUME_DRAWING = `(() => {
+  const gl = document.querySelector('#stage canvas').getContext('webgl2');
+  for (const name of Object.keys(gl)) delete gl[name];
+  return true;
+})()`;
+
+async function timeSnapshots(app: MossleApp, count: number): Promise<number[]> {
+  await silencePetPage(app);
+  await app.pet.evaluate('window.mossleHost.invoke = Object.getPrototypeOf(window.mossleHost).invoke.bind(window.mossleHost); true');
+  return app.pet.evaluate<number[]>(`(async () => {
     const times = [];
-    let last = performance.now();
-    const end = last + 5000;
-    const step = (now) => { times.push(now - last); last = now; if (now < end) requestAnimationFrame(step); else resolve(times); };
-    requestAnimationFrame(step);
-  })`);
-  const sorted = [...frames].sort((a, b) => a - b);
-  console.log(`frame interval at rest: median ${sorted[sorted.length >> 1].toFixed(1)} ms, p90 ${sorted[Math.floor(sorted.length * 0.9)].toFixed(1)} ms (${(frames.length / 5).toFixed(1)} frames/s)`);
+    for (let i = 0; i < ${count + 200}; i++) {
+      const start = performance.now();
+      await window.mossleHost.invoke('desktop_snapshot');
+      times.push(performance.now() - start);
+    }
+    return times.slice(200);
+  })()`);
+}
 
-  const pids = processTree(app.process.pid!);
-  const before = new Map(pids.map((p) => [p, cpuTicks(p)]));
-  const seconds = 20;
-  await sleep(seconds * 1000);
-  let total = 0;
-  for (const pid of pids) {
-    const used = (cpuTicks(pid) - before.get(pid)!) / TICKS_PER_SECOND / seconds;
-    total += used;
-    console.log(`  ${processKind(pid).padEnd(10)} pid ${pid}: CPU ${(used * 100).toFixed(1)} % of one core, RSS ${(rssKiB(pid) / 1024).toFixed(1)} MiB`);
+async function untilMapped(x11: X11, window: number): Promise<void> {
+  for (;;) {
+    if ((await x11.windowInfo(window)).mapState === 'IsViewable') return;
+    await sleep(10);
   }
-  const memory = pids.reduce((sum, p) => sum + rssKiB(p), 0);
-  console.log(`at rest over ${seconds} s: CPU ${(total * 100).toFixed(1)} % of one core in all; RSS ${(memory / 1024).toFixed(1)} MiB in all`);
-} finally {
-  await app.stop({ removeData: true });
-  await desktop.stop();
+}
+
+async function measure(build: BenchBuild, options: { seconds: number; stillSeconds: number; drags: number }): Promise<RestFigures> {
+  const desktop = await startVirtualDesktop();
+  let app: MossleApp | undefined;
+  try {
+    const x11 = desktop.x11;
+    await x11.mouseMove(5, 5);
+    const started = performance.now();
+    app = await launchMossle(desktop, { binary: build.binary });
+    await Promise.race([untilMapped(x11, app.petWindow), sleep(60_000).then(() => Promise.reject(new Error('pet never shown')))]);
+    const startupMs = performance.now() - started;
+    const probe = new PetProbe(desktop, app);
+    await probe.settled('standing at rest', 120_000);
+    await sleep(3000);
+
+    const meter = new TreeMeter(app.process.pid!);
+    await app.pet.evaluate(SAME_WALKS);
+    meter.start();
+    await sleep(options.seconds * 1000);
+    const rest = meter.finish();
+    const walks = await app.pet.evaluate<number>('window.__walks');
+
+    await waitFor(async () => ((await probe.controller()).mode === 'idle' ? true : undefined), 'idle', 60_000);
+    await app.pet.evaluate('window.desktopWorld.nextWalk = Infinity; true');
+    await app.pet.evaluate(STOP_DRAWING);
+    await sleep(3000);
+    meter.start();
+    await sleep(options.stillSeconds * 1000);
+    const still = meter.finish();
+    await app.pet.evaluate(RESUME_DRAWING);
+
+    const cursor = await liftPet(x11, probe);
+    const drag = await dragLatencies(x11, app, cursor, options.drags);
+    await x11.mouseUp();
+    await probe.settled('standing after the drop', 120_000);
+
+    const snapshotMs = await timeSnapshots(app, 2000);
+    return { build, startupMs, rest, walks, still, dragMs: drag.fromStart, snapshotMs };
+  } finally {
+    await app?.stop({ removeData: true });
+    await desktop.stop();
+  }
+}
+
+/**
+ * The processes by name: zygotes added up; renderers in the order they started (the pet page loads first,
+ * the panel's second, or one renderer for both).
+ */
+function byRole(processes: ProcessUse[]): Map<string, ProcessUse> {
+  const named = new Map<string, ProcessUse>();
+  const renderers = processes.filter((p) => p.role === 'renderer').sort((a, b) => a.pid - b.pid);
+  renderers.forEach((p, i) => named.set(renderers.length === 1 ? 'renderer (both pages)' : i === 0 ? 'renderer (pet)' : `renderer (panel${i > 1 ? ` #${i}` : ''})`, p));
+  for (const p of processes) {
+    if (p.role === 'renderer') continue;
+    const name = p.role === 'zygote' ? 'zygotes' : p.role;
+    const known = named.get(name);
+    named.set(name, known ? { ...known, cpu: known.cpu + p.cpu, pss: known.pss + p.pss } : p);
+  }
+  return named;
+}
+
+function printTable(runs: RestFigures[]): void {
+  const rows: FigureRow<RestFigures>[] = [
+    ['start-up to a visible pet, ms', (r) => r.startupMs, 0],
+    ['at rest: CPU of the tree, % of one core', (r) => 100 * r.rest.cpu, 1],
+  ];
+  const roles = [...new Set(runs.flatMap((r) => [...byRole(r.rest.processes).keys()]))];
+  for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get(role)?.cpu ?? 0), 1]);
+  rows.push(['at rest: walks', (r) => r.walks, 0]);
+  rows.push(['at rest: PSS of the tree, MiB', (r) => r.rest.pss, 1]);
+  for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);
+  rows.push(['still, not drawing: CPU of the tree, %', (r) => 100 * r.still.cpu, 2]);
+  for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.still.processes).get(role)?.cpu ?? 0), 2]);
+  rows.push(['drag latency median, ms', (r) => median(r.dragMs), 1]);
+  rows.push(['drag latency p90, ms', (r) => quantile(r.dragMs, 0.9), 1]);
+  rows.push(['desktop_snapshot p50, ms', (r) => median(r.snapshotMs), 3]);
+  rows.push(['desktop_snapshot p99, ms', (r) => quantile(r.snapshotMs, 0.99), 3]);
+  printComparison(runs.map((r) => r.build.label), runs, rows);
+  for (const run of runs) {
+    const commit = run.build.commit ? ` at ${run.build.commit.slice(0, 12)}` : '';
+    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
+  }
+}
+
+export async function main(args: string[]): Promise<void> {
+  const builds = buildsFromArguments(args);
+  const options = {
+    seconds: numberOption(args, '--seconds', 120),
+    stillSeconds: numberOption(args, '--still-seconds', 60),
+    drags: numberOption(args, '--drags', 40),
+  };
+  printTable(await measureSideBySide(builds, (build) => measure(build, options)));
 }

@@ -53,7 +53,7 @@ export interface LaunchOptions {
    * device. They go in through the engine's flags variable, before the host's own.
    */
   engineFlags?: string[];
-  /** Another program to start (an installed bin/mossle) and the pet window title it shows. */
+  /** Another program to start (an installed bin/mossle, another build a benchmark compares); build/mossle by default. */
   binary?: string;
   petTitle?: string;
   /** Adds to the application's environment (for instance QT_SCALE_FACTOR); undefined removes a variable. */

@@ -11,7 +11,10 @@ import type { DurableSettings } from './durableSettings';
 import type { PetSettings, WindowPosition } from './petSettings';
 import type { PetStatus } from './petStatus';
 import { PlacementQueue } from './placementQueue';
-import { startPollLoop } from './pollLoop';
+import { pollPeriod } from './pollCadence';
+import { startPollLoop, type PollLoop } from './pollLoop';
+import { readDesktopWatch, type DesktopWatch } from './desktopWatch';
+import { tickSteps } from './tickSteps';
 import {
   viewportFromSnapshot,
   type CameraStatus,
@@ -22,6 +25,8 @@ import {
 } from './sceneBridge';
 
 export const WINDOW_LIST_PERIOD_MS = 750;
+/** With the host reporting window changes, the list is read on each report and otherwise only this often. */
+export const WATCHED_WINDOW_LIST_PERIOD_MS = 10_000;
 export const SETTINGS_SAVE_PERIOD_MS = 5000;
 /** Seconds a walk asked for by the scene may last. */
 const REQUESTED_WALK_SECONDS = 30;
@@ -69,6 +74,15 @@ export class DesktopSession {
   private lastDisplaysText = '';
   private lastViewportKey = '';
   private resizing = false;
+  /** What the host reports of the desktop by itself ("desktop-watch"); nothing until it says so. */
+  private watch: DesktopWatch = { pointer: false, windows: false, fullScreen: false };
+  /** A full-screen window hides the pet: the controller holds still until it is back. */
+  private covered = false;
+  private lastActivity = Number.NEGATIVE_INFINITY;
+  private lastWindowList = Number.NEGATIVE_INFINITY;
+  private windowListInFlight = false;
+  private windowListAgain = false;
+  private poll: PollLoop | null = null;
 
   constructor(options: DesktopSessionOptions) {
     const { host, ports, settings, snapshot } = options;
@@ -112,16 +126,48 @@ export class DesktopSession {
       this.sendStatus();
     });
     host.listen('pet-command', (payload) => void this.handleCommand(payload));
-    ports.timers.setInterval(() => this.refreshWindows(), WINDOW_LIST_PERIOD_MS);
+    host.listen('desktop-watch', (payload) => {
+      this.watch = readDesktopWatch(payload);
+      this.refreshWindows();
+    });
+    host.listen('windows-changed', () => {
+      this.noteActivity();
+      this.refreshWindows();
+    });
+    host.listen('full-screen', (payload) => {
+      this.covered = payload === true;
+      this.noteActivity();
+      this.poll?.wake();
+    });
+    ports.timers.setInterval(() => {
+      if (!this.watch.windows || ports.clock() - this.lastWindowList >= WATCHED_WINDOW_LIST_PERIOD_MS) this.refreshWindows();
+    }, WINDOW_LIST_PERIOD_MS);
     ports.timers.setInterval(() => {
       if (this.isReady && !this.dragActive) this.saveSettings();
     }, SETTINGS_SAVE_PERIOD_MS);
-    startPollLoop({
+    this.poll = startPollLoop({
       cycle: () => this.pollDesktop(),
       clock: ports.clock,
       timers: ports.timers,
       onError: (error) => ports.log('[desktop poll]', error),
+      period: () => this.pollPeriod(),
     });
+  }
+
+  private pollPeriod(): number {
+    const mode = this.controller.mode;
+    return pollPeriod({
+      watched: this.watch.pointer && this.watch.windows,
+      busy: !this.isReady || this.resizing || this.dragActive || this.walkWanted || (mode !== 'idle' && mode !== 'drag'),
+      covered: this.covered,
+      followingMouse: this.followMode === 'mouse',
+      sinceActivity: this.ports.clock() - this.lastActivity,
+    });
+  }
+
+  /** Something happened that may move the pet soon: poll at full rate for a while. */
+  private noteActivity(): void {
+    this.lastActivity = this.ports.clock();
   }
 
   private get dragActive(): boolean {
@@ -174,13 +220,15 @@ export class DesktopSession {
 
   private async pollDesktop(): Promise<void> {
     const { controller, ports } = this;
+    const previous = this.latest;
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.latest = snapshot;
     controller.unitScale = snapshot.scale;
     this.placement.windowSeenAt(snapshot.windowX, snapshot.windowY);
     const now = ports.clock();
-    const dt = Math.min(0.05, Math.max(0, (now - this.lastPoll) / 1000));
+    const steps = tickSteps((now - this.lastPoll) / 1000);
     this.lastPoll = now;
+    const placed = { x: controller.x, y: controller.y };
     const s = pageScale(snapshot.scale);
 
     if (!this.resizing && Math.abs(controller.width - snapshot.width) + Math.abs(controller.height - snapshot.height) > 0.5) {
@@ -205,7 +253,12 @@ export class DesktopSession {
     }
 
     this.events.emit('motion', { ...this.windowMotion.update(controller.x, controller.y, snapshot.scale), at: now });
-    if (this.followMode === 'mouse') this.events.emit('lookPointer', this.lookPointer(snapshot, s));
+    // The head look drops a pointer older than 1,000 ms. In mouse mode every poll sends one, and polls come
+    // at least every `PollPeriods.lookingStill` (100 ms) while the pointer is still: it never goes stale.
+    if (this.followMode === 'mouse') {
+      this.events.emit('lookPointer', this.lookPointer(snapshot, s));
+      if (snapshot.x !== previous.x || snapshot.y !== previous.y) this.noteActivity();
+    }
 
     const gesture = this.tracker.gesture;
     if (gesture) {
@@ -216,11 +269,15 @@ export class DesktopSession {
       else if (result) controller.dragTo(result.position.x, result.position.y);
     }
 
-    if (this.isReady && !this.resizing) {
-      // A paused scene holds the character still, except that a fall must still come to rest.
-      if (!this.paused || controller.mode === 'fall' || controller.mode === 'land') controller.tick(dt);
-      if (this.walkWanted) this.tryWantedWalk();
+    // Hidden behind a full-screen window the character holds still, so it comes back where it was.
+    if (this.isReady && !this.resizing && !this.covered) {
+      for (const dt of steps) {
+        // A paused scene holds the character still, except that a fall must still come to rest.
+        if (!this.paused || controller.mode === 'fall' || controller.mode === 'land') controller.tick(dt);
+        if (this.walkWanted) this.tryWantedWalk();
+      }
     }
+    if (controller.x !== placed.x || controller.y !== placed.y) this.noteActivity();
   }
 
   private lookPointer(snapshot: DesktopSnapshot, s: number): LookPointer {
@@ -234,14 +291,31 @@ export class DesktopSession {
     };
   }
 
+  /** Reads the window list, one request at a time: a refresh asked for meanwhile runs when it is answered. */
   private refreshWindows(): void {
     if (!this.isReady) return;
+    if (this.windowListInFlight) {
+      this.windowListAgain = true;
+      return;
+    }
+    this.windowListInFlight = true;
+    this.lastWindowList = this.ports.clock();
     this.host
       .invoke<WindowSurface[]>('window_surfaces')
       .then((windows) => {
-        if (Array.isArray(windows)) this.controller.setWindows(windows);
+        if (!Array.isArray(windows)) return;
+        this.controller.setWindows(windows);
+        // A window under the character may have moved: the controller follows at the next poll, now.
+        if (this.watch.windows && !this.covered) this.poll?.wake();
       })
-      .catch((error) => this.ports.log('[desktop]', error));
+      .catch((error) => this.ports.log('[desktop]', error))
+      .finally(() => {
+        this.windowListInFlight = false;
+        if (this.windowListAgain) {
+          this.windowListAgain = false;
+          this.refreshWindows();
+        }
+      });
   }
 
   // ── drag ──
@@ -253,6 +327,9 @@ export class DesktopSession {
     this.tracker.begin(id, { x, y }, { x: this.controller.x, y: this.controller.y });
     this.controller.beginDrag();
     this.fireAndForget('set_dragging', { active: true });
+    // The next snapshot takes click-through off the window and starts tracking the pointer: now.
+    this.noteActivity();
+    this.poll?.wake();
   }
 
   /**
@@ -314,6 +391,7 @@ export class DesktopSession {
   private async handleCommand(payload: unknown): Promise<void> {
     const command = readPetCommand(payload);
     if (command === null) return;
+    this.noteActivity();
     try {
       if (command === REFUSED) this.sendStatus();
       else await this.apply(command);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { FrameClock } from './frameClock';
+import { FrameClock, frameSteps, MAX_FRAME_SECONDS, MAX_STEP_SECONDS } from './frameClock';
 import { poseRig } from './testing/poseRig';
 
 describe('frame clock', () => {
@@ -31,5 +31,42 @@ describe('frame clock', () => {
     rig.composer.frame(delta, rawDelta);
     expect(rig.body.x - x).toBeCloseTo(0.35 * 0.05, 9);
     expect(rig.director.actionElapsed - elapsed).toBeCloseTo(5, 9);
+  });
+});
+
+describe('frame steps', () => {
+  it.each([
+    { rawDelta: 0.016, delta: 0.016, steps: 1 },
+    { rawDelta: 0.1, delta: 0.1, steps: 1 },
+    { rawDelta: 0.15, delta: 0.15, steps: 1 },
+    { rawDelta: 0.4, delta: 0.4, steps: 3 },
+    { rawDelta: 5, delta: 0.05, steps: 1 },
+  ])('$rawDelta s raw, $delta s for animation: $steps step(s) adding up to both', (times) => {
+    const steps = frameSteps(times);
+    expect(steps).toHaveLength(times.steps);
+    expect(steps.reduce((sum, s) => sum + s.delta, 0)).toBeCloseTo(times.delta, 12);
+    expect(steps.reduce((sum, s) => sum + s.rawDelta, 0)).toBeCloseTo(times.rawDelta, 12);
+    for (const step of steps) expect(step.delta).toBeLessThanOrEqual(MAX_STEP_SECONDS + 1e-12);
+  });
+
+  it('keeps the animation clock in real time when only every sixth frame is updated, as at rest', () => {
+    const everyFrame = poseRig();
+    const atRest = poseRig();
+    const clockEvery = new FrameClock(0);
+    const clockRest = new FrameClock(0);
+    for (let frame = 1; frame <= 120; frame++) {
+      const now = (frame * 1000) / 60;
+      for (const step of frameSteps(clockEvery.tick(now))) everyFrame.composer.frame(step.delta, step.rawDelta);
+      if (frame % 6 === 0) for (const step of frameSteps(clockRest.tick(now))) atRest.composer.frame(step.delta, step.rawDelta);
+    }
+    expect(everyFrame.director.time).toBeCloseTo(2, 9);
+    expect(atRest.director.time).toBeCloseTo(2, 9);
+    expect(atRest.director.actionElapsed).toBeCloseTo(2, 9);
+  });
+
+  it('does not jump after a stall of more than a second', () => {
+    const clock = new FrameClock(0);
+    expect(clock.tick(1500).delta).toBe(MAX_FRAME_SECONDS);
+    expect(clock.tick(2400).delta).toBeCloseTo(0.9, 12);
   });
 });

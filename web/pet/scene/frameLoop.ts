@@ -1,6 +1,7 @@
 import { PROJECTION_PERIOD_MS } from './characterProjection';
 import { isResting } from './framePacing';
-import { FrameClock } from './frameClock';
+import { FrameClock, frameSteps } from './frameClock';
+import { FrameScheduler } from './frameScheduler';
 import type { RunningScene } from './runningScene';
 import { fitStage } from './stageSetUp';
 
@@ -26,7 +27,7 @@ export function sampleProjection(scene: Pick<RunningScene, 'projection' | 'bridg
 }
 
 /** True when nothing but breathing moves the picture, so the rest drawing rate applies. */
-function atRest(scene: RunningScene, now: number, blinking: boolean): boolean {
+function atRest(scene: RunningScene, now: number): boolean {
   const { director, drag, headLook } = scene;
   return isResting({
     desktop: scene.desktop,
@@ -36,35 +37,82 @@ function atRest(scene: RunningScene, now: number, blinking: boolean): boolean {
     gestureActive: drag.gestureActive,
     liftWeight: scene.lift.weight,
     headTurning: headLook.turning,
-    blinking,
+    // Read before the frame's update: the frame that ends a blink is drawn too, so the open eye shows at once.
+    blinking: scene.eyes?.blinking === true,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
   });
 }
 
-/** One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing. */
+/** Head look, actions and pose, eyes and hair, advanced by one step. */
+function advance(scene: RunningScene, doc: Document, now: number, delta: number, rawDelta: number): void {
+  const { director } = scene;
+  scene.headLook.update(delta, now, director.mode);
+  scene.composer?.frame(delta, rawDelta);
+  scene.eyes?.update(doc.hidden ? 0 : rawDelta);
+  const character = scene.character;
+  if (character?.hair) {
+    character.model.updateMatrixWorld(true);
+    character.hair.update(director.paused ? 0 : delta, director.time);
+  }
+}
+
+/** Bridge events and pointer input that may end the rest: the sleeping frame loop wakes for them. */
+function wakeOnInput(scene: RunningScene, win: Window, wake: () => void): void {
+  const { bridge } = scene;
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'wheel', 'keydown']) win.addEventListener(type, wake, true);
+  if (!bridge) return;
+  for (const subscribe of [
+    bridge.onAction,
+    bridge.onLocomotion,
+    bridge.onPause,
+    bridge.onViewport,
+    bridge.onCamera,
+    bridge.onLookPointer,
+    bridge.onDragPointer,
+    bridge.onDragLift,
+    bridge.onDragDirection,
+    bridge.onDragEnd,
+  ]) {
+    subscribe(wake);
+  }
+  let last: { x: number; y: number } | null = null;
+  bridge.onMotion((record) => {
+    if (last && (record.x !== last.x || record.y !== last.y)) wake();
+    last = record;
+  });
+}
+
+/**
+ * One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing.
+ * At rest only some frames are drawn (`FramePacer`), the page sleeps in between (`FrameScheduler`), and the
+ * pose is updated only for the frames drawn: each advances everything by the whole time that passed, so every
+ * clock keeps real time.
+ */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
-  const { director, stage } = scene;
+  const { stage } = scene;
   const clock = new FrameClock(performance.now());
-  let blinkWasPlaying = false;
   const frame = (now: number): void => {
-    win.requestAnimationFrame(frame);
-    const { rawDelta, delta } = clock.tick(now);
-    scene.headLook.update(delta, now, director.mode);
-    scene.composer?.frame(delta, rawDelta);
-    scene.eyes?.update(doc.hidden ? 0 : rawDelta);
-    // The frame that ends a blink is drawn too, so the open eye shows at once rather than at the next rest frame.
-    const blinkPlaying = scene.eyes?.blinking === true;
-    const faceMoving = blinkPlaying || blinkWasPlaying;
-    blinkWasPlaying = blinkPlaying;
-    const character = scene.character;
-    if (character?.hair) {
-      character.model.updateMatrixWorld(true);
-      character.hair.update(director.paused ? 0 : delta, director.time);
+    try {
+      const resting = atRest(scene, now);
+      const draw = scene.pacer.shouldDraw(now, resting);
+      if (draw) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
+      sampleProjection(scene, now);
+      if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
+      stage.controls?.update();
+      if (draw) scene.drawing.draw(scene.character, !resting);
+    } finally {
+      // Asked after the frame (a frame that ended the rest is followed at once), and even when it failed.
+      scheduler.next(atRest(scene, now) ? scene.pacer.untilRestFrame(now) : null);
     }
-    sampleProjection(scene, now);
-    if (scene.desktop && character) scene.pointer?.hoverCheck(now);
-    stage.controls?.update();
-    if (scene.pacer.shouldDraw(now, atRest(scene, now, faceMoving))) stage.renderer.render(stage.scene, stage.camera);
   };
-  win.requestAnimationFrame(frame);
+  const scheduler = new FrameScheduler(
+    {
+      requestAnimationFrame: (callback) => win.requestAnimationFrame(callback),
+      setTimeout: (callback, ms) => win.setTimeout(callback, ms),
+      clearTimeout: (id) => win.clearTimeout(id),
+    },
+    frame,
+  );
+  wakeOnInput(scene, win, () => scheduler.wake());
+  scheduler.next(null);
 }

@@ -1,9 +1,9 @@
 /**
  * How often the scene redraws its picture. While anything moves on screen (walking, falling, being carried,
  * an action playing, the head turning towards what it follows, a blink) every animation frame is drawn. At
- * rest — breathing in place in the pet window — the pose is still updated every frame but drawn at most
- * `REST_FRAMES_PER_SECOND` times a second: breathing changes the picture by a fraction of a pixel per frame,
- * while drawing is most of the pet's CPU cost (all of it on machines that render WebGL in software).
+ * rest — breathing in place in the pet window — the pose is updated and drawn at most `REST_FRAMES_PER_SECOND`
+ * times a second, and the page sleeps in between: breathing changes the picture by a fraction of a pixel per
+ * frame, while drawing is most of the pet's CPU cost (all of it on machines that render WebGL in software).
  */
 export const REST_FRAMES_PER_SECOND = 10;
 
@@ -35,6 +35,11 @@ export class FramePacer {
   private lastDrawn = Number.NEGATIVE_INFINITY;
 
   constructor(private readonly restIntervalMs = 1000 / REST_FRAMES_PER_SECOND) {}
+
+  /** Milliseconds from `now` until a frame at rest is due. */
+  untilRestFrame(now: number): number {
+    return Math.max(0, this.lastDrawn + this.restIntervalMs - 8 - now);
+  }
 
   /** Whether the frame at `now` (milliseconds) should be drawn. */
   shouldDraw(now: number, resting: boolean): boolean {

@@ -32,7 +32,7 @@ function setUp({ desktop = false, picked = BODY, eyes = true, load = true, retur
       setPointer: (x, y, at, scale) => samples.push([x, y, at, scale]),
     },
     bridge: {
-      startDrag: (id) => calls.push(['startDrag', id]),
+      startDrag: (id, at) => calls.push(['startDrag', id, at]),
       endDrag: (id) => calls.push(['endDrag', id]),
       hover: (over) => calls.push(['hover', over]),
     },
@@ -92,10 +92,10 @@ describe('pressing', () => {
     expect(calls).toEqual([['orbit', false], ['capture', 1]]);
   });
 
-  it('in desktop mode reports hover and starts the bridge drag', () => {
+  it('in desktop mode reports hover and starts the bridge drag where the press went down', () => {
     const { press, calls } = setUp({ desktop: true });
-    press();
-    expect(calls).toEqual([['capture', 1], ['hover', true], ['startDrag', 1]]);
+    press(120, 140);
+    expect(calls).toEqual([['capture', 1], ['hover', true], ['startDrag', 1, { x: 120, y: 140 }]]);
   });
 });
 
@@ -230,7 +230,7 @@ describe('endGesture', () => {
       expect(calls).toContainEqual(['cursor', 'grab']);
       expect(calls).toContainEqual(['release', 1]);
       // Desktop: the same number starts and ends the bridge drag; the fall is internal (not reported).
-      if (desktop) expect(calls.filter(([name]) => name === 'startDrag' || name === 'endDrag')).toEqual([['startDrag', 1], ['endDrag', 1]]);
+      if (desktop) expect(calls.filter(([name]) => name === 'startDrag' || name === 'endDrag')).toEqual([['startDrag', 1, { x: 100, y: 100 }], ['endDrag', 1]]);
       if (desktop) expect(rig.reports.map((report) => report.mode)).not.toContain('fall');
       else expect(calls).toContainEqual(['orbit', true]);
     }

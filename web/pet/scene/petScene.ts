@@ -13,6 +13,7 @@ import type { RunningScene } from './runningScene';
 import { petDebugHooks } from './sceneDebug';
 import type { EyeProjection, GarmentProjection, HeadLook, SceneExtensions } from './sceneExtensions';
 import { sceneContext, wireBridgeEvents, wireLab } from './sceneWiring';
+import { stageDrawing } from './stageDrawing';
 import { setUpStage, watchStageSize } from './stageSetUp';
 
 /** The window globals the scene reads and writes. */
@@ -67,6 +68,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     lift,
     drag,
     headLook: resting,
+    drawing: stageDrawing(stageSetUp.stage, stageSetUp.desktop),
     pacer: new FramePacer(),
     projectionCost: { costMs: 0, peakCostMs: 0 },
     pointer: null,

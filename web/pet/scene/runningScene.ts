@@ -17,6 +17,7 @@ import type {
   PointerInteraction,
 } from './sceneExtensions';
 import type { SceneStage } from './sceneStage';
+import type { StageDrawing } from './stageDrawing';
 import type { SceneModeSettings, StageSize } from './viewport';
 
 /** Cost of the character projection's samples, for the debug read-out. */
@@ -36,6 +37,7 @@ export interface RunningScene {
   readonly stageElement: HTMLElement;
   readonly stageSize: StageSize;
   readonly stage: SceneStage;
+  readonly drawing: StageDrawing;
   readonly lab: LabControls;
   readonly director: ActionDirector;
   readonly lift: LiftPhysics;

@@ -28,6 +28,8 @@ export interface SceneStage {
   scene: Scene;
   camera: OrthographicCamera;
   controls: OrbitControls | null;
+  /** The light that casts the shadow. */
+  keyLight: DirectionalLight;
   ground: Mesh;
   ring: Mesh;
   root: Group;
@@ -41,7 +43,8 @@ export function createSceneStage(options: {
   stage: HTMLElement;
 }): SceneStage {
   const { desktop, settings } = options;
-  const renderer = new WebGLRenderer({ antialias: true, alpha: true });
+  // Desktop mode smooths edges with a screen pass instead (stageDrawing).
+  const renderer = new WebGLRenderer({ antialias: !desktop, alpha: true });
   renderer.setPixelRatio(options.pixelRatio);
   renderer.shadowMap.enabled = true;
   renderer.shadowMap.type = PCFSoftShadowMap;
@@ -104,5 +107,5 @@ export function createSceneStage(options: {
   guideLine.visible = false;
   scene.add(guideLine);
 
-  return { renderer, scene, camera, controls, ground, ring, root, guideLine };
+  return { renderer, scene, camera, controls, keyLight: key, ground, ring, root, guideLine };
 }

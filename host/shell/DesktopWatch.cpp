@@ -1,0 +1,104 @@
+#include "DesktopWatch.h"
+
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cmath>
+
+#include "QtHostServices.h"
+#include "core/ClickThroughUpdate.h"
+#include "core/HostEvents.h"
+
+namespace mossle {
+
+DesktopWatch* DesktopWatch::start(QtHostServices& services, SharedRuntimeState& shared, QObject* parent) {
+    auto monitor = X11EventMonitor::open();
+    if (!monitor) return nullptr;
+    return new DesktopWatch(services, shared, std::move(monitor).value(), parent);
+}
+
+DesktopWatch::DesktopWatch(QtHostServices& services, SharedRuntimeState& shared, std::unique_ptr<X11EventMonitor> monitor,
+                           QObject* parent)
+    : QObject(parent), services_(services), shared_(shared), monitor_(std::move(monitor)), windowsChanged_(kWindowsChangedIntervalMs) {
+    clock_.start();
+    std::vector<std::uintptr_t> own;
+    for (const char* label : {kPetLabel, kPanelLabel})
+        if (WebWindow* window = services_.window(QString::fromUtf8(label))) own.push_back(window->winId());
+    monitor_->setOwnWindows(own);
+
+    notifier_ = new QSocketNotifier(monitor_->fileDescriptor(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &DesktopWatch::readEvents);
+    heldChange_ = new QTimer(this);
+    heldChange_->setSingleShot(true);
+    connect(heldChange_, &QTimer::timeout, this, [this] {
+        if (windowsChanged_.due(static_cast<double>(clock_.elapsed()))) reportWindowsChanged();
+    });
+    services_.setShowPetGate([this] { return petShowRequested(); });
+    active_ = monitor_->activeWindow();
+    updateFullScreenCover();
+    readEvents();  // anything queued while the replies above were read
+}
+
+DesktopWatch::~DesktopWatch() { services_.setShowPetGate(nullptr); }
+
+bool DesktopWatch::petShowRequested() {
+    const bool show = presence_.requestShown() == PetPresence::Change::Show;
+    // After the command has answered: the page learns what is reported from now on.
+    QTimer::singleShot(0, this, [this] { announce(); });
+    return show;
+}
+
+void DesktopWatch::announce() {
+    reporting_ = true;
+    Json payload = Json::object();
+    payload["pointer"] = monitor_->reportsPointer();
+    payload["windows"] = true;
+    payload["fullScreen"] = monitor_->reportsActiveWindow();
+    (void)services_.sendEvent(kPetLabel, kDesktopWatchEvent, payload);
+    if (presence_.covered()) (void)services_.sendEvent(kPetLabel, kFullScreenEvent, Json(true));
+}
+
+void DesktopWatch::readEvents() {
+    // Reading replies below can queue further events inside xcb without waking the notifier: read until quiet.
+    for (int round = 0; round < 16; ++round) {
+        const DesktopChanges changes = monitor_->readEvents();
+        if (!changes.any()) return;
+        if (changes.activeWindowChanged) {
+            active_ = monitor_->activeWindow();
+            updateFullScreenCover();
+        }
+        if (!reporting_) continue;
+        // A failure here (the window gone meanwhile) is taken again by the next snapshot.
+        if (changes.pointerMoved) (void)updateClickThroughAtCursor(services_, shared_);
+        if (changes.windowsChanged) {
+            if (windowsChanged_.changed(static_cast<double>(clock_.elapsed()))) reportWindowsChanged();
+            else if (const auto until = windowsChanged_.heldUntil(); until && !heldChange_->isActive())
+                heldChange_->start(std::max(0, static_cast<int>(std::ceil(*until - static_cast<double>(clock_.elapsed())))));
+        }
+    }
+}
+
+void DesktopWatch::reportWindowsChanged() { (void)services_.sendEvent(kPetLabel, kWindowsChangedEvent, Json(nullptr)); }
+
+void DesktopWatch::updateFullScreenCover() {
+    WebWindow* pet = services_.window(QString::fromUtf8(kPetLabel));
+    auto geometry = services_.petGeometry();
+    auto displays = services_.displays();
+    if (!pet || !geometry || !displays) return;
+    const Rect petRect{static_cast<double>(geometry->x), static_cast<double>(geometry->y), static_cast<double>(geometry->width),
+                       static_cast<double>(geometry->height)};
+    const bool covered = fullScreenCoversPet(*displays, petRect, active_);
+    if (covered == presence_.covered()) return;
+    switch (presence_.setCovered(covered)) {
+        case PetPresence::Change::Show:
+            pet->show();  // Qt keeps the window's place while it is hidden
+            break;
+        case PetPresence::Change::Hide:
+            pet->hide();
+            break;
+        case PetPresence::Change::None:
+            break;
+    }
+    if (reporting_) (void)services_.sendEvent(kPetLabel, kFullScreenEvent, Json(covered));
+}
+
+}  // namespace mossle

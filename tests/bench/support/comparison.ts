@@ -1,0 +1,26 @@
+/** Runs one measurement per build at the same time and prints the figures side by side with their ratio. */
+import type { BenchBuild } from './benchBuilds';
+
+/** Every build's measurement runs (and cleans up) to its end, even when another fails. */
+export async function measureSideBySide<T>(builds: BenchBuild[], measure: (build: BenchBuild) => Promise<T>): Promise<T[]> {
+  const settled = await Promise.allSettled(builds.map(measure));
+  const failed = settled.filter((s): s is PromiseRejectedResult => s.status === 'rejected');
+  for (const failure of failed) console.error(failure.reason);
+  if (failed.length) throw new Error(`${failed.length} of ${builds.length} builds could not be measured`);
+  return settled.map((s) => (s as PromiseFulfilledResult<T>).value);
+}
+
+/** One row: its name, how to read it from a build's figures, the digits to print. */
+export type FigureRow<T> = [name: string, value: (figures: T) => number, digits: number];
+
+/** A table with a column per build and, for two builds, the ratio second ÷ first. */
+export function printComparison<T>(labels: string[], figures: T[], rows: FigureRow<T>[]): void {
+  const width = Math.max(...rows.map(([name]) => name.length)) + 2;
+  const ratio = figures.length === 2;
+  console.log(`\n${''.padEnd(width)}${labels.map((l) => l.padStart(12)).join('')}${ratio ? 'ratio'.padStart(10) : ''}`);
+  for (const [name, value, digits] of rows) {
+    const values = figures.map(value);
+    const quotient = ratio && values[0] !== 0 && Number.isFinite(values[0]) ? (values[1] / values[0]).toFixed(2).padStart(10) : '';
+    console.log(`${name.padEnd(width)}${values.map((v) => v.toFixed(digits).padStart(12)).join('')}${quotient}`);
+  }
+}
