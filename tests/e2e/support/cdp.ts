@@ -17,6 +17,9 @@ export async function listPages(port: number): Promise<PageTarget[]> {
   return targets.filter((t) => t.type === 'page');
 }
 
+/** Longer than any page or host call the tests make on purpose (the update check's own limit is 30 s). */
+const ANSWER_LIMIT_MS = 90_000;
+
 export class PageSession {
   private nextId = 1;
   private readonly pending = new Map<number, { resolve: (v: any) => void; reject: (e: Error) => void }>();
@@ -50,10 +53,23 @@ export class PageSession {
     return new PageSession(socket, target);
   }
 
-  send<T = any>(method: string, params: Record<string, unknown> = {}): Promise<T> {
+  /**
+   * One protocol call. A page whose renderer hangs, or a host command that is never answered, would otherwise
+   * keep the caller (and every condition polled through it) waiting until the test's own limit, with no word
+   * of what was stuck: after `answerLimitMs` the call fails with its method and expression instead.
+   */
+  send<T = any>(method: string, params: Record<string, unknown> = {}, answerLimitMs = ANSWER_LIMIT_MS): Promise<T> {
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
+      const timer = setTimeout(() => {
+        this.pending.delete(id);
+        const what = typeof params.expression === 'string' ? `: ${params.expression.slice(0, 120)}` : '';
+        reject(new Error(`no answer from ${this.target.url} to ${method} within ${answerLimitMs / 1000} s${what}`));
+      }, answerLimitMs);
+      this.pending.set(id, {
+        resolve: (value) => (clearTimeout(timer), resolve(value)),
+        reject: (error) => (clearTimeout(timer), reject(error)),
+      });
       this.socket.send(JSON.stringify({ id, method, params }));
     });
   }
