@@ -249,7 +249,10 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       expect(landed.feet).toBeCloseTo(top, 0);
       const window = await probe.window();
       expect(Math.abs(window.y - Math.round(landed.y))).toBeLessThanOrEqual(1);
-      expect(Math.abs(window.x - released.x)).toBeLessThanOrEqual(1); // dropped straight down
+      // Dropped straight down from where the release found it (the window may still have been closing the
+      // last pixel or two on the grip when it was read before the release).
+      expect(Math.abs(window.x - Math.round(first.x))).toBeLessThanOrEqual(1);
+      expect(Math.abs(first.x - released.x)).toBeLessThanOrEqual(3);
       expect((await probe.scene()).mode).toBe('breath');
       await x11().screenshot(`/tmp/mossle-carry-landed-${windowManager}.png`);
       closeXterm(stand);
@@ -261,26 +264,38 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
 
     test('let go mostly off screen, it lands and then walks back until enough of it is visible', async () => {
       await probe.settled();
+      // The silhouette is not symmetric about the grip (at the neck): it goes to the screen edge where standing
+      // with the grip on the last column leaves the least of it on screen, so that it still needs to walk back
+      // once it stands again facing the front.
+      const { grip } = await probe.scene();
+      const [leftShare, rightShare] = await app.pet.evaluate<[number, number]>(`(() => {
+        const world = window.desktopWorld;
+        const share = (x) => world.region.fraction(x, world.y, world.width, world.height, world.displays);
+        return [share(${-grip!.x}), share(${SCREEN.width - 1 - grip!.x})];
+      })()`);
+      console.log(`standing with the grip on the left edge: ${leftShare.toFixed(3)} on screen, on the right edge: ${rightShare.toFixed(3)}`);
+      const toRight = rightShare <= leftShare;
+      const inward = toRight ? -1 : 1;
       const grabbed = await lift();
-      // Into the screen's bottom right corner: the grip (at the neck) leaves about half the body beyond the right
-      // edge and the legs below the bottom, well under 60 % on screen whichever way the body is turned. A last
-      // small move back left turns the body the other way round.
-      const corner = { x: SCREEN.width - 1, y: SCREEN.height - 40 };
+      // Into a bottom corner: the grip leaves about half the body beyond the side edge and the legs below the
+      // bottom. A last small move back turns the body the other way round.
+      const corner = { x: toRight ? SCREEN.width - 1 : 0, y: SCREEN.height - 40 };
       await glide(grabbed, corner, 25);
-      const edge = { x: corner.x - 3, y: corner.y };
+      const edge = { x: corner.x + 3 * inward, y: corner.y };
       await x11().mouseMove(edge.x, edge.y);
       await gripUnder(edge);
       // The turn settles and the silhouette follows it: well under 60 % of the body on screen.
       await waitFor(async () => {
         const [scene, state] = await Promise.all([probe.scene(), probe.controller()]);
         return Math.abs(scene.rootRotation[1] - scene.dragTurnTarget) < 0.01 && state.visibleFraction < 0.6 ? true : undefined;
-      }, 'turned, mostly off screen');
+      }, `turned, mostly off screen (standing there would leave ${Math.min(leftShare, rightShare).toFixed(2)} on screen)`);
       await x11().mouseUp();
       const dropped = await waitFor(async () => {
         const state = await probe.controller();
         return state.mode !== 'drag' ? state : undefined;
       }, 'the release seen');
-      expect(dropped.visibleFraction).toBeLessThan(0.6);
+      // Decided at the release from the share on screen then (under 60 %, as waited for above); the share read
+      // afterwards follows the body turning back to the front while it falls, so it is not asked again here.
       expect(dropped.recovering).toBe(true);
       const modes = await modesUntilIdle(40_000);
       expect(modes).toContain('walk');
@@ -291,7 +306,7 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       expect(back.recovering).toBe(false);
       expect(back.feet).toBeCloseTo(FLOOR, 0);
       const window = await probe.window();
-      expect(window.x).toBeLessThan(dropped.x);
+      expect(Math.sign(window.x - dropped.x)).toBe(inward);
       expect(Math.abs(window.x - Math.round(back.x))).toBeLessThanOrEqual(1);
     });
   });

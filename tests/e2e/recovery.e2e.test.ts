@@ -83,7 +83,12 @@ describe('a page whose renderer dies', () => {
 
     await petShown();
     const shownAt = Date.now();
-    const back = await probe.settled('the pet standing again');
+    // The reloaded page draws a new pause before its first walk (ten seconds or more): its first standing state
+    // is where it came back, however long the reload took on a busy machine.
+    const back = await waitFor(async () => {
+      const state = await probe.controller();
+      return state.mode === 'idle' && state.ground ? state : undefined;
+    }, 'the pet standing again', 60_000);
     console.log(`renderer kill to the pet shown again: ${shownAt - killedAt} ms, standing at its place: ${Date.now() - killedAt} ms`);
     expect(back.x).toBeCloseTo(before.x, 6);
     expect(back.feet).toBeCloseTo(before.feet, 0);

@@ -168,15 +168,33 @@ export class PetProbe {
   }
 
   /**
-   * Moves the mouse and waits until a snapshot has seen the cursor there: the host has then applied its
-   * click-through decision for that position (the X server has it before the snapshot answers).
+   * Moves the mouse and waits until a snapshot has seen the cursor there and, with no button held, until the X
+   * server routes a press there as the host decided: to the pet window over a covered cell of its silhouette,
+   * past it over a clear one. A press made before the window's input shape has changed would go elsewhere.
    */
   async pointAt(point: ScreenPoint): Promise<void> {
     await this.desktop.x11.mouseMove(point.x, point.y);
-    await waitFor(async () => {
+    const snapshot = await waitFor(async () => {
       const answer = await this.app.panel.invoke('desktop_snapshot');
-      return answer.ok && answer.value.x === point.x && answer.value.y === point.y ? true : undefined;
+      return answer.ok && answer.value.x === point.x && answer.value.y === point.y ? answer.value : undefined;
     }, `cursor at ${point.x},${point.y}`);
+    if (snapshot.left) return;
+    const catches = await this.catchesAt(point);
+    if (catches === undefined) return;
+    await waitFor(async () => {
+      return (await this.desktop.x11.pointerOver(this.app.petWindow)) === catches ? true : undefined;
+    }, catches ? `the pet window taking presses at ${point.x},${point.y}` : `presses at ${point.x},${point.y} passing the pet window`);
+  }
+
+  /** Whether the host should let the pet window take a press at a screen point; undefined outside the window. */
+  private async catchesAt(point: ScreenPoint): Promise<boolean | undefined> {
+    const window = await this.window();
+    if (window.mapState !== 'IsViewable') return undefined;
+    const column = Math.floor(((point.x - window.x) / window.width) * GRID.columns);
+    const row = Math.floor(((point.y - window.y) / window.height) * GRID.rows);
+    if (column < 0 || column >= GRID.columns || row < 0 || row >= GRID.rows) return undefined;
+    if ((await this.scene()).dragging) return true;
+    return (await this.maskCells()).has(row * GRID.columns + column);
   }
 
   /**

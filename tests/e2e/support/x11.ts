@@ -5,10 +5,11 @@
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
 import { readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 
 const run = promisify(execFile);
+const POINTER_WINDOW_TOOL = resolve('tests/e2e/tools/pointerWindow.py');
 
 export interface WindowRect {
   x: number;
@@ -142,6 +143,15 @@ export class X11 {
     } catch {
       return undefined;
     }
+  }
+
+  /**
+   * Whether the X server finds `window` (or the frame holding it) under the pointer. It considers input shapes,
+   * so a window that lets clicks through is not found there.
+   */
+  async pointerOver(window: number): Promise<boolean> {
+    const [under, holder] = (await this.exec('python3', [POINTER_WINDOW_TOOL, String(window)])).trim().split(' ').map(Number);
+    return under !== 0 && under === holder;
   }
 
   async moveWindow(id: number, x: number, y: number): Promise<void> {
