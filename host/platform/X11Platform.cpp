@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "XcbAtoms.h"
+#include "XcbDisplayConnection.h"
+#include "XcbEventSelection.h"
+
 namespace mossle {
 
 namespace {
@@ -30,16 +34,10 @@ bool contains(const std::vector<std::uint32_t>& list, xcb_atom_t atom) {
 
 }  // namespace
 
-struct X11Platform::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
+struct X11Platform::Connection : xcb::DisplayConnection {
     xcb_atom_t clientListStacking = 0, wmPid = 0, wmWindowType = 0, wmState = 0, frameExtents = 0;
     xcb_atom_t typeNormal = 0, typeDialog = 0, stateHidden = 0, stateAbove = 0, stateSkipTaskbar = 0, stateSkipPager = 0;
     std::uint8_t shapeEventBase = 0;  // 0: no shape extension
-
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
 
     xcb_get_property_cookie_t property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
         return xcb_get_property(c, 0, window, name, type, 0, 1 << 16);
@@ -51,30 +49,17 @@ struct X11Platform::Connection {
 
 Result<std::unique_ptr<X11Platform>> X11Platform::open() {
     auto x = std::make_unique<Connection>();
-    int screenNumber = 0;
-    x->c = xcb_connect(nullptr, &screenNumber);
-    if (!x->c || xcb_connection_has_error(x->c)) return fail("cannot open the X display");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return fail("the X display has no screen");
-    x->root = screens.data->root;
+    if (auto opened = x->open(); !opened) return opened.takeError();
 
-    const std::pair<xcb_atom_t*, const char*> atoms[] = {
+    const Status atoms = xcb::internAtoms(x->c, {
         {&x->clientListStacking, "_NET_CLIENT_LIST_STACKING"}, {&x->wmPid, "_NET_WM_PID"},
         {&x->wmWindowType, "_NET_WM_WINDOW_TYPE"}, {&x->wmState, "_NET_WM_STATE"},
         {&x->frameExtents, "_NET_FRAME_EXTENTS"}, {&x->typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
         {&x->typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"}, {&x->stateHidden, "_NET_WM_STATE_HIDDEN"},
         {&x->stateAbove, "_NET_WM_STATE_ABOVE"}, {&x->stateSkipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"},
         {&x->stateSkipPager, "_NET_WM_STATE_SKIP_PAGER"},
-    };
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const auto& [slot, name] : atoms)
-        cookies.push_back(xcb_intern_atom(x->c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name));
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x->c, cookies[i], nullptr));
-        if (!reply) return fail("cannot read X atoms");
-        *atoms[i].first = reply->atom;
-    }
+    });
+    if (!atoms) return atoms.takeError();
     if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(x->c, &xcb_shape_id); shape && shape->present)
         x->shapeEventBase = shape->first_event;
     return std::unique_ptr<X11Platform>(new X11Platform(std::move(x)));
@@ -175,8 +160,7 @@ void X11Platform::setFramePassesInput(std::uintptr_t nativeWindow, bool passes) 
     const auto window = static_cast<xcb_window_t>(nativeWindow);
     if (window != passThroughWindow_) {
         // Hear about the window being (re)framed: the new frame must follow the wanted state too.
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(x_->c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb::selectEvents(x_->c, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         passThroughWindow_ = window;
     }
     framePasses_ = passes;
