@@ -3,7 +3,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -11,29 +10,13 @@
 #include "XcbAtoms.h"
 #include "XcbDisplayConnection.h"
 #include "XcbEventSelection.h"
+#include "XcbReplies.h"
 
 namespace mossle {
 
-namespace {
-
-template <class T>
-struct FreeReply {
-    void operator()(T* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-std::vector<std::uint32_t> longs(xcb_get_property_reply_t* reply) {
-    if (!reply || reply->format != 32) return {};
-    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    return std::vector<std::uint32_t>(items, items + xcb_get_property_value_length(reply) / 4);
-}
-
-bool contains(const std::vector<std::uint32_t>& list, std::uint32_t item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-}  // namespace
+using xcb::contains;
+using xcb::longs;
+using xcb::Reply;
 
 struct X11EventMonitor::Connection : xcb::DisplayConnection {
     xcb_atom_t activeWindow = 0, clientListStacking = 0, wmState = 0, stateFullscreen = 0, frameExtents = 0, wmPid = 0;
