@@ -8,7 +8,8 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
 import { ActionClips, ActionDescriptions, ActionTitles, CLIP_CREDIT, sourceLabel, type ActionName } from '../actionSet';
-import { countPixels, framesPassed, sceneReady, sceneState } from './scenePageProbe';
+import { countPixels } from '../../../../tests/browser/support/screenshotPixels';
+import { framesPassed, sceneReady, sceneState } from './scenePageProbe';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 const pages = usePagesInChromium();
