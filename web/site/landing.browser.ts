@@ -9,7 +9,7 @@ import { join, resolve } from 'node:path';
 import type { Frame, Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../tests/browser/support/pagesInChromium';
-import { pixelArea } from '../../tests/browser/support/screenshotPixels';
+import { decodeScreenshot, pixelArea } from '../../tests/browser/support/screenshotPixels';
 import { sceneReady, sceneState } from '../pet/scene/browser/scenePageProbe';
 import { DownloadEntries, downloadHost, downloadHref } from './downloadLinks';
 
@@ -135,7 +135,7 @@ describe('the landing page', () => {
  */
 async function drawnArea(page: Page) {
   const shot = await page.locator('.preview').screenshot({ path: join(SHOTS, 'landing-preview.png'), style: '.preview-note { visibility: hidden; }' });
-  return pixelArea(page, shot, 'offPageBackground');
+  return pixelArea(await decodeScreenshot(shot), 'offPageBackground');
 }
 
 describe("the landing page's live preview", () => {

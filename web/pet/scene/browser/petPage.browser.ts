@@ -4,7 +4,7 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { ActionClips, ActionTitles } from '../actionSet';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
-import { pixelArea } from '../../../../tests/browser/support/screenshotPixels';
+import { decodeScreenshot, pixelArea } from '../../../../tests/browser/support/screenshotPixels';
 import { fakeBridge } from './bridgeStandIn';
 
 /** Where the screenshots go, to be looked at. */
@@ -36,7 +36,7 @@ const state = (page: Page) =>
 async function drawnPixels(page: Page, file: string): Promise<number> {
   const shot = await page.locator('#stage').screenshot();
   writeFileSync(join(SHOTS, file), shot);
-  return (await pixelArea(page, shot, 'darkerThan200')).count;
+  return pixelArea(await decodeScreenshot(shot), 'darkerThan200').count;
 }
 
 describe('pet page in preview mode', () => {
