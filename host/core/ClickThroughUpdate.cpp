@@ -1,14 +1,14 @@
 #include "ClickThroughUpdate.h"
 
-#include "ChooseDisplay.h"
-
 namespace mossle {
 
-Status applyClickThrough(HostServices& services, RuntimeState& state, Cell cell, const PetGeometryKey& key) {
+Status applyClickThrough(HostServices& services, RuntimeState& state, const PetPlacement& placement) {
+    const PetGeometryKey key{placement.displayId, placement.scale, placement.window.width, placement.window.height};
     if (!state.geometry || !(*state.geometry == key)) {
         state.geometry = key;
         state.clickThrough.reset();
     }
+    const Cell cell = cursorCell(placement.cursor, placement.window);
     const bool ignore = shouldIgnoreMouse(cell, state.projection, state.dragging);
     if (state.clickThrough == ignore) return okStatus();
     if (auto applied = services.setPetIgnoresMouse(ignore); !applied) return applied;
@@ -18,20 +18,11 @@ Status applyClickThrough(HostServices& services, RuntimeState& state, Cell cell,
 
 Status updateClickThroughAtCursor(HostServices& services, SharedRuntimeState& shared) {
     if (!services.hasPetWindow()) return okStatus();
-    auto cursor = services.cursor();
-    if (!cursor) return cursor.takeError();
-    auto window = services.petGeometry();
-    if (!window) return window.takeError();
-    auto scale = services.petScale();
-    if (!scale) return scale.takeError();
-    auto displays = services.displays();
-    if (!displays) return displays.takeError();
-    const Rect windowRect{static_cast<double>(window->x), static_cast<double>(window->y),
-                          static_cast<double>(window->width), static_cast<double>(window->height)};
-    const PetGeometryKey key{chooseDisplay(*displays, windowRect), *scale, window->width, window->height};
+    auto placement = readPetPlacement(services);
+    if (!placement) return placement.takeError();
     auto guard = shared.lock();
     if (shared.poisoned()) return fail(kPoisonedLockText);
-    return applyClickThrough(services, *guard, cursorCell(*cursor, *window), key);
+    return applyClickThrough(services, *guard, *placement);
 }
 
 }  // namespace mossle

@@ -1,39 +1,30 @@
 #include "DesktopSnapshot.h"
 
-#include "ChooseDisplay.h"
 #include "ClickThroughUpdate.h"
+#include "PetPlacement.h"
 #include "WindowSurfaces.h"
 
 namespace mossle {
 
 Result<DesktopSnapshot> takeDesktopSnapshot(HostServices& services, SharedRuntimeState& shared) {
     if (!services.hasPetWindow()) return fail("桌宠窗口不存在");
-    auto cursor = services.cursor();
-    if (!cursor) return cursor.takeError();
-    auto window = services.petGeometry();
-    if (!window) return window.takeError();
-    auto scale = services.petScale();
-    if (!scale) return scale.takeError();
-    auto displays = services.displays();
-    if (!displays) return displays.takeError();
+    auto read = readPetPlacement(services);
+    if (!read) return read.takeError();
+    PetPlacement placement = std::move(read).value();
 
-    DesktopSnapshot snapshot;
-    snapshot.cursor = *cursor;
-    snapshot.window = *window;
-    snapshot.scale = *scale;
-    snapshot.displays = std::move(displays).value();
-    const Rect windowRect{static_cast<double>(window->x), static_cast<double>(window->y),
-                          static_cast<double>(window->width), static_cast<double>(window->height)};
-    snapshot.displayId = chooseDisplay(snapshot.displays, windowRect);
-
-    const Cell cell = cursorCell(*cursor, *window);
-    const PetGeometryKey key{snapshot.displayId, *scale, window->width, window->height};
     auto guard = shared.lock();
     if (shared.poisoned()) return fail(kPoisonedLockText);
-    if (auto applied = applyClickThrough(services, *guard, cell, key); !applied) return applied.takeError();
+    if (auto applied = applyClickThrough(services, *guard, placement); !applied) return applied.takeError();
     auto left = services.leftButtonDown();
     if (!left) return left.takeError();
+
+    DesktopSnapshot snapshot;
+    snapshot.cursor = placement.cursor;
     snapshot.left = *left;
+    snapshot.window = placement.window;
+    snapshot.scale = placement.scale;
+    snapshot.displayId = placement.displayId;
+    snapshot.displays = std::move(placement.displays);
     return snapshot;
 }
 

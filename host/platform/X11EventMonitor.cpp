@@ -3,45 +3,26 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
+#include "XcbAtoms.h"
+#include "XcbDisplayConnection.h"
+#include "XcbEventSelection.h"
+#include "XcbReplies.h"
+
 namespace mossle {
 
-namespace {
+using xcb::contains;
+using xcb::longs;
+using xcb::Reply;
 
-template <class T>
-struct FreeReply {
-    void operator()(T* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-std::vector<std::uint32_t> longs(xcb_get_property_reply_t* reply) {
-    if (!reply || reply->format != 32) return {};
-    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    return std::vector<std::uint32_t>(items, items + xcb_get_property_value_length(reply) / 4);
-}
-
-bool contains(const std::vector<std::uint32_t>& list, std::uint32_t item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-}  // namespace
-
-struct X11EventMonitor::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
+struct X11EventMonitor::Connection : xcb::DisplayConnection {
     xcb_atom_t activeWindow = 0, clientListStacking = 0, wmState = 0, stateFullscreen = 0, frameExtents = 0, wmPid = 0;
     std::uint8_t xinputOpcode = 0;  // 0: no raw motion
     bool ewmh = false;
 
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
     Reply<xcb_get_property_reply_t> property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
         return Reply<xcb_get_property_reply_t>(
             xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 1 << 10), nullptr));
@@ -50,31 +31,15 @@ struct X11EventMonitor::Connection {
 
 Result<std::unique_ptr<X11EventMonitor>> X11EventMonitor::open() {
     auto x = std::make_unique<Connection>();
-    int screenNumber = 0;
-    x->c = xcb_connect(nullptr, &screenNumber);
-    if (!x->c || xcb_connection_has_error(x->c)) return fail("cannot open the X display");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return fail("the X display has no screen");
-    x->root = screens.data->root;
+    if (auto opened = x->open(); !opened) return opened.takeError();
 
-    const std::pair<xcb_atom_t*, const char*> atoms[] = {
+    const Status atoms = xcb::internAtoms(x->c, {
         {&x->activeWindow, "_NET_ACTIVE_WINDOW"}, {&x->clientListStacking, "_NET_CLIENT_LIST_STACKING"},
         {&x->wmState, "_NET_WM_STATE"},           {&x->stateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
         {&x->frameExtents, "_NET_FRAME_EXTENTS"}, {&x->wmPid, "_NET_WM_PID"},
-    };
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const auto& [slot, name] : atoms)
-        cookies.push_back(xcb_intern_atom(x->c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x->c, cookies[i], nullptr));
-        if (!reply) return fail("cannot read X atoms");
-        *atoms[i].first = reply->atom;
-    }
-
-    // Structure changes of the root's children (the frames) and the root's own properties.
-    const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &rootMask);
+    });
+    if (!atoms) return atoms.takeError();
+    xcb::selectEvents(x->c, x->root, xcb::topLevelEvents);
 
     // Raw motion needs XInput 2.2 to arrive while another client holds a grab (a window being dragged).
     if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(x->c, &xcb_input_id); xi && xi->present) {
@@ -111,8 +76,7 @@ void X11EventMonitor::setOwnWindows(const std::vector<std::uintptr_t>& windows) 
         const auto window = static_cast<std::uint32_t>(w);
         ownWindows_.push_back(window);
         // Reparenting into (or out of) a frame is reported to the windows themselves.
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(x_->c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb::selectEvents(x_->c, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     }
     refreshOwnFrames();
 }
@@ -138,8 +102,7 @@ void X11EventMonitor::watchActiveWindow(std::uint32_t window) {
     // Its _NET_WM_STATE tells when it enters or leaves full screen. The previous one keeps its selection
     // (unselecting could take away a mask another part of this connection set); its events are ignored.
     if (window && !isOwn(window)) {
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(x_->c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb::selectEvents(x_->c, window, xcb::propertyAndStructureEvents);
         xcb_flush(x_->c);
     }
     watchedActive_ = window;

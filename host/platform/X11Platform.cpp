@@ -3,78 +3,38 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
+
+#include "XcbAtoms.h"
+#include "XcbDisplayConnection.h"
+#include "XcbEventSelection.h"
+#include "XcbReplies.h"
 
 namespace mossle {
 
-namespace {
+using xcb::contains;
+using xcb::longs;
+using xcb::Reply;
 
-template <class T>
-struct FreeReply {
-    void operator()(T* reply) const { std::free(reply); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply<T>>;
-
-// The items of a 32-bit property (CARDINAL, WINDOW or ATOM lists); empty when unset or unreadable.
-std::vector<std::uint32_t> longs(xcb_get_property_reply_t* reply) {
-    if (!reply || reply->format != 32) return {};
-    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
-    return std::vector<std::uint32_t>(items, items + xcb_get_property_value_length(reply) / 4);
-}
-
-bool contains(const std::vector<std::uint32_t>& list, xcb_atom_t atom) {
-    return std::find(list.begin(), list.end(), atom) != list.end();
-}
-
-}  // namespace
-
-struct X11Platform::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
+struct X11Platform::Connection : xcb::DisplayConnection {
     xcb_atom_t clientListStacking = 0, wmPid = 0, wmWindowType = 0, wmState = 0, frameExtents = 0;
     xcb_atom_t typeNormal = 0, typeDialog = 0, stateHidden = 0, stateAbove = 0, stateSkipTaskbar = 0, stateSkipPager = 0;
     std::uint8_t shapeEventBase = 0;  // 0: no shape extension
-
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
-
-    xcb_get_property_cookie_t property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) const {
-        return xcb_get_property(c, 0, window, name, type, 0, 1 << 16);
-    }
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_cookie_t cookie) const {
-        return Reply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie, nullptr));
-    }
 };
 
 Result<std::unique_ptr<X11Platform>> X11Platform::open() {
     auto x = std::make_unique<Connection>();
-    int screenNumber = 0;
-    x->c = xcb_connect(nullptr, &screenNumber);
-    if (!x->c || xcb_connection_has_error(x->c)) return fail("cannot open the X display");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return fail("the X display has no screen");
-    x->root = screens.data->root;
+    if (auto opened = x->open(); !opened) return opened.takeError();
 
-    const std::pair<xcb_atom_t*, const char*> atoms[] = {
+    const Status atoms = xcb::internAtoms(x->c, {
         {&x->clientListStacking, "_NET_CLIENT_LIST_STACKING"}, {&x->wmPid, "_NET_WM_PID"},
         {&x->wmWindowType, "_NET_WM_WINDOW_TYPE"}, {&x->wmState, "_NET_WM_STATE"},
         {&x->frameExtents, "_NET_FRAME_EXTENTS"}, {&x->typeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
         {&x->typeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"}, {&x->stateHidden, "_NET_WM_STATE_HIDDEN"},
         {&x->stateAbove, "_NET_WM_STATE_ABOVE"}, {&x->stateSkipTaskbar, "_NET_WM_STATE_SKIP_TASKBAR"},
         {&x->stateSkipPager, "_NET_WM_STATE_SKIP_PAGER"},
-    };
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const auto& [slot, name] : atoms)
-        cookies.push_back(xcb_intern_atom(x->c, 0, static_cast<std::uint16_t>(std::char_traits<char>::length(name)), name));
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x->c, cookies[i], nullptr));
-        if (!reply) return fail("cannot read X atoms");
-        *atoms[i].first = reply->atom;
-    }
+    });
+    if (!atoms) return atoms.takeError();
     if (const xcb_query_extension_reply_t* shape = xcb_get_extension_data(x->c, &xcb_shape_id); shape && shape->present)
         x->shapeEventBase = shape->first_event;
     return std::unique_ptr<X11Platform>(new X11Platform(std::move(x)));
@@ -98,7 +58,7 @@ std::vector<RawWindow> X11Platform::windowList(double unitScale) {
 
     // Front-most first: the window manager's stacking list when one runs, the server's own order otherwise.
     std::vector<xcb_window_t> order;
-    auto stackingReply = x_->reply(x_->property(x_->root, x_->clientListStacking, XCB_ATOM_WINDOW));
+    auto stackingReply = xcb::propertyReply(c, xcb::property(c, x_->root, x_->clientListStacking, XCB_ATOM_WINDOW));
     const auto stacking = longs(stackingReply.get());
     if (!stacking.empty()) {
         order.assign(stacking.rbegin(), stacking.rend());
@@ -124,10 +84,10 @@ std::vector<RawWindow> X11Platform::windowList(double unitScale) {
     for (xcb_window_t w : order) {
         pending.push_back(Pending{w, xcb_get_window_attributes(c, w), xcb_get_geometry(c, w),
                                   xcb_translate_coordinates(c, w, x_->root, 0, 0),
-                                  x_->property(w, x_->wmPid, XCB_ATOM_CARDINAL),
-                                  x_->property(w, x_->wmWindowType, XCB_ATOM_ATOM),
-                                  x_->property(w, x_->wmState, XCB_ATOM_ATOM),
-                                  x_->property(w, x_->frameExtents, XCB_ATOM_CARDINAL)});
+                                  xcb::property(c, w, x_->wmPid, XCB_ATOM_CARDINAL),
+                                  xcb::property(c, w, x_->wmWindowType, XCB_ATOM_ATOM),
+                                  xcb::property(c, w, x_->wmState, XCB_ATOM_ATOM),
+                                  xcb::property(c, w, x_->frameExtents, XCB_ATOM_CARDINAL)});
     }
 
     std::vector<RawWindow> windows;
@@ -136,10 +96,10 @@ std::vector<RawWindow> X11Platform::windowList(double unitScale) {
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, p.origin, nullptr));
-        const auto pid = longs(x_->reply(p.pid).get());
-        const auto types = longs(x_->reply(p.type).get());
-        const auto states = longs(x_->reply(p.state).get());
-        const auto extents = longs(x_->reply(p.extents).get());
+        const auto pid = longs(xcb::propertyReply(c, p.pid).get());
+        const auto types = longs(xcb::propertyReply(c, p.type).get());
+        const auto states = longs(xcb::propertyReply(c, p.state).get());
+        const auto extents = longs(xcb::propertyReply(c, p.extents).get());
 
         // A window that vanished meanwhile has no replies; minimised and other-desktop windows are unmapped.
         if (!attributes || !geometry || !origin) continue;
@@ -175,8 +135,7 @@ void X11Platform::setFramePassesInput(std::uintptr_t nativeWindow, bool passes) 
     const auto window = static_cast<xcb_window_t>(nativeWindow);
     if (window != passThroughWindow_) {
         // Hear about the window being (re)framed: the new frame must follow the wanted state too.
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(x_->c, window, XCB_CW_EVENT_MASK, &mask);
+        xcb::selectEvents(x_->c, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         passThroughWindow_ = window;
     }
     framePasses_ = passes;
@@ -230,7 +189,7 @@ void X11Platform::keepOffTaskbar(std::uintptr_t nativeWindow) {
     if (attributes->map_state == XCB_MAP_STATE_UNMAPPED || attributes->override_redirect) {
         // Before mapping, and always for a window no manager manages, the client owns _NET_WM_STATE: add our
         // two states to whatever is there.
-        auto states = longs(x_->reply(x_->property(w, x_->wmState, XCB_ATOM_ATOM)).get());
+        auto states = longs(xcb::propertyReply(c, xcb::property(c, w, x_->wmState, XCB_ATOM_ATOM)).get());
         for (xcb_atom_t wanted : {x_->stateSkipTaskbar, x_->stateSkipPager})
             if (!contains(states, wanted)) states.push_back(wanted);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, x_->wmState, XCB_ATOM_ATOM, 32,

@@ -2,8 +2,9 @@
 
 #include <xcb/xcb.h>
 
-#include <string_view>
-
+#include "XcbAtoms.h"
+#include "XcbDisplayConnection.h"
+#include "XcbEventSelection.h"
 #include "XcbReplies.h"
 
 namespace mossle {
@@ -11,42 +12,23 @@ namespace mossle {
 using xcb::longs;
 using xcb::Reply;
 
-struct X11ReservedAreas::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
+struct X11ReservedAreas::Connection : xcb::DisplayConnection {
     double width = 0, height = 0;
     xcb_atom_t clientList = 0, currentDesktop = 0, workArea = 0, strutPartial = 0, strut = 0;
-
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
 };
 
 Result<std::unique_ptr<X11ReservedAreas>> X11ReservedAreas::open() {
     auto x = std::make_unique<Connection>();
-    int screenNumber = 0;
-    x->c = xcb_connect(nullptr, &screenNumber);
-    if (!x->c || xcb_connection_has_error(x->c)) return fail("cannot open the X display");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return fail("the X display has no screen");
-    x->root = screens.data->root;
+    if (auto opened = x->open(); !opened) return opened.takeError();
 
-    const std::pair<xcb_atom_t*, std::string_view> atoms[] = {
+    const Status atoms = xcb::internAtoms(x->c, {
         {&x->clientList, "_NET_CLIENT_LIST"},       {&x->currentDesktop, "_NET_CURRENT_DESKTOP"},
         {&x->workArea, "_NET_WORKAREA"},            {&x->strutPartial, "_NET_WM_STRUT_PARTIAL"},
         {&x->strut, "_NET_WM_STRUT"},
-    };
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const auto& [slot, name] : atoms)
-        cookies.push_back(xcb_intern_atom(x->c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x->c, cookies[i], nullptr));
-        if (!reply) return fail("cannot read X atoms");
-        *atoms[i].first = reply->atom;
-    }
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
+    });
+    if (!atoms) return atoms.takeError();
+    // The root's properties (client list, desktop, work area) and the screen being resized.
+    xcb::selectEvents(x->c, x->root, xcb::propertyAndStructureEvents);
     xcb_flush(x->c);
     return std::unique_ptr<X11ReservedAreas>(new X11ReservedAreas(std::move(x)));
 }
@@ -111,8 +93,7 @@ Reservations X11ReservedAreas::read() {
         if (!strut) strut = strutFromFull(full, result.screenWidth, result.screenHeight);
         if (!strut) continue;
         // Hear about the strut changing; only a shown window reserves its strip.
-        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, p.window, XCB_CW_EVENT_MASK, &mask);
+        xcb::selectEvents(c, p.window, xcb::propertyAndStructureEvents);
         if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) result.struts.push_back(*strut);
     }
     xcb_flush(c);

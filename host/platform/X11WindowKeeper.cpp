@@ -3,8 +3,10 @@
 #include <xcb/xcb.h>
 
 #include <map>
-#include <string_view>
 
+#include "XcbAtoms.h"
+#include "XcbDisplayConnection.h"
+#include "XcbEventSelection.h"
 #include "XcbReplies.h"
 #include "core/StackingPolicy.h"
 
@@ -14,29 +16,17 @@ using xcb::contains;
 using xcb::longs;
 using xcb::Reply;
 
-struct X11WindowKeeper::Connection {
-    xcb_connection_t* c = nullptr;
-    xcb_window_t root = 0;
+struct X11WindowKeeper::Connection : xcb::DisplayConnection {
     xcb_atom_t clientList = 0, clientListStacking = 0, wmWindowType = 0, wmState = 0;
     xcb_atom_t typeNormal = 0, typeDialog = 0, typeUtility = 0, typeDesktop = 0;
     xcb_atom_t stateFullscreen = 0, stateAbove = 0, stateHidden = 0;
-
-    ~Connection() {
-        if (c) xcb_disconnect(c);
-    }
 };
 
 Result<std::unique_ptr<X11WindowKeeper>> X11WindowKeeper::open() {
     auto x = std::make_unique<Connection>();
-    int screenNumber = 0;
-    x->c = xcb_connect(nullptr, &screenNumber);
-    if (!x->c || xcb_connection_has_error(x->c)) return fail("cannot open the X display");
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
-    if (!screens.rem) return fail("the X display has no screen");
-    x->root = screens.data->root;
+    if (auto opened = x->open(); !opened) return opened.takeError();
 
-    const std::pair<xcb_atom_t*, std::string_view> atoms[] = {
+    const Status atoms = xcb::internAtoms(x->c, {
         {&x->clientList, "_NET_CLIENT_LIST"},
         {&x->clientListStacking, "_NET_CLIENT_LIST_STACKING"},
         {&x->wmWindowType, "_NET_WM_WINDOW_TYPE"},
@@ -48,18 +38,9 @@ Result<std::unique_ptr<X11WindowKeeper>> X11WindowKeeper::open() {
         {&x->stateFullscreen, "_NET_WM_STATE_FULLSCREEN"},
         {&x->stateAbove, "_NET_WM_STATE_ABOVE"},
         {&x->stateHidden, "_NET_WM_STATE_HIDDEN"},
-    };
-    std::vector<xcb_intern_atom_cookie_t> cookies;
-    for (const auto& [slot, name] : atoms)
-        cookies.push_back(xcb_intern_atom(x->c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x->c, cookies[i], nullptr));
-        if (!reply) return fail("cannot read X atoms");
-        *atoms[i].first = reply->atom;
-    }
-    // Every map, unmap, move and restack of a top-level window, and the manager's client list.
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
+    });
+    if (!atoms) return atoms.takeError();
+    xcb::selectEvents(x->c, x->root, xcb::topLevelEvents);
     xcb_flush(x->c);
     return std::unique_ptr<X11WindowKeeper>(new X11WindowKeeper(std::move(x)));
 }

@@ -9,6 +9,7 @@ import { join, resolve } from 'node:path';
 import type { Frame, Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../tests/browser/support/pagesInChromium';
+import { decodeScreenshot, pixelArea } from '../../tests/browser/support/screenshotPixels';
 import { sceneReady, sceneState } from '../pet/scene/browser/scenePageProbe';
 import { DownloadEntries, downloadHost, downloadHref } from './downloadLinks';
 
@@ -134,30 +135,7 @@ describe('the landing page', () => {
  */
 async function drawnArea(page: Page) {
   const shot = await page.locator('.preview').screenshot({ path: join(SHOTS, 'landing-preview.png'), style: '.preview-note { visibility: hidden; }' });
-  return page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d')!;
-    context.drawImage(image, 0, 0);
-    const { data } = context.getImageData(0, 0, image.width, image.height);
-    const area = { count: 0, left: Infinity, right: -Infinity, top: Infinity, bottom: -Infinity };
-    for (let y = 0; y < image.height; y++) {
-      for (let x = 0; x < image.width; x++) {
-        const i = (y * image.width + x) * 4;
-        if (Math.max(Math.abs(data[i] - 245), Math.abs(data[i + 1] - 245), Math.abs(data[i + 2] - 245)) <= 10) continue;
-        area.count += 1;
-        area.left = Math.min(area.left, x);
-        area.right = Math.max(area.right, x);
-        area.top = Math.min(area.top, y);
-        area.bottom = Math.max(area.bottom, y);
-      }
-    }
-    return area;
-  }, shot.toString('base64'));
+  return pixelArea(await decodeScreenshot(shot), 'offPageBackground');
 }
 
 describe("the landing page's live preview", () => {

@@ -5,10 +5,10 @@
  */
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { loadImage, createCanvas } from '@napi-rs/canvas';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { colourAt, decodeScreenshot, type Rgb } from '../../../../tests/browser/support/screenshotPixels';
 import { packGlb } from '../../../../tools/character/glbContainer';
 import { fakeBridge } from '../../scene/browser/bridgeStandIn';
 import { SHIPPED_MODEL } from '../../scene/testing/shippedModel';
@@ -99,17 +99,9 @@ async function framesSeenOnceSettled(): Promise<{ left: number; right: number }>
 }
 
 /** Screenshot pixels of the page (the transparent window over the page's background). */
-async function screenshotPixels(file: string): Promise<(x: number, y: number) => [number, number, number]> {
-  const png = await page.screenshot({ path: join(SHOTS, file) });
-  const image = await loadImage(png);
-  const canvas = createCanvas(image.width, image.height);
-  const context = canvas.getContext('2d');
-  context.drawImage(image, 0, 0);
-  const { data, width } = context.getImageData(0, 0, image.width, image.height);
-  return (x, y) => {
-    const i = (Math.round(y) * width + Math.round(x)) * 4;
-    return [data[i]!, data[i + 1]!, data[i + 2]!];
-  };
+async function screenshotPixels(file: string): Promise<(x: number, y: number) => Rgb> {
+  const shot = await decodeScreenshot(await page.screenshot({ path: join(SHOTS, file) }));
+  return (x, y) => colourAt(shot, x, y);
 }
 
 const isAmber = ([r, g, b]: [number, number, number]) => r > 190 && g > 110 && g < 200 && b < 110;

@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { decodeScreenshot, patchColour, type Rgb } from '../../../../tests/browser/support/screenshotPixels';
 import { fakeBridge } from '../../scene/browser/bridgeStandIn';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
@@ -54,33 +55,14 @@ async function turnModel(page: Page, angle: number): Promise<void> {
   await framesDrawn(page);
 }
 
-type Rgb = [number, number, number];
-
 /** The stage's picture on white, with the average colour of a 5 × 5 patch around each model point (x across the view, y up). */
 async function colours(page: Page, file: string, points: readonly (readonly [number, number])[]): Promise<Rgb[]> {
   const shot = await page.screenshot();
   writeFileSync(join(SHOTS, file), shot);
   // The model stands raised by its lowest point (the soles, 0.026 under its origin).
   const pixels = points.map(([x, y]) => [STAGE.width / 2 + x * PIXELS_PER_UNIT, GROUND_Y - (y + 0.026) * PIXELS_PER_UNIT]);
-  return page.evaluate(
-    async ({ png, pixels }) => {
-      const image = new Image();
-      image.src = `data:image/png;base64,${png}`;
-      await image.decode();
-      const canvas = document.createElement('canvas');
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const context = canvas.getContext('2d')!;
-      context.drawImage(image, 0, 0);
-      return pixels.map(([px, py]) => {
-        const { data } = context.getImageData(Math.round(px!) - 2, Math.round(py!) - 2, 5, 5);
-        const sum = [0, 0, 0];
-        for (let i = 0; i < data.length; i += 4) for (let c = 0; c < 3; c++) sum[c] += data[i + c]!;
-        return sum.map((value) => Math.round(value / 25)) as [number, number, number];
-      });
-    },
-    { png: shot.toString('base64'), pixels },
-  );
+  const picture = await decodeScreenshot(shot);
+  return pixels.map(([px, py]) => patchColour(picture, px!, py!));
 }
 
 /** Rough colour classes that survive the lighting: what a user would call the colour. */

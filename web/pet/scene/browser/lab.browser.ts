@@ -8,7 +8,8 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
 import { ActionClips, ActionDescriptions, ActionTitles, CLIP_CREDIT, sourceLabel, type ActionName } from '../actionSet';
-import { countPixels, framesPassed, sceneReady, sceneState } from './scenePageProbe';
+import { countPixels } from '../../../../tests/browser/support/screenshotPixels';
+import { framesPassed, sceneReady, sceneState } from './scenePageProbe';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
 const pages = usePagesInChromium();
@@ -362,12 +363,12 @@ describe('the lab controls', () => {
     await expect.poll(async () => (await sceneState(page)).rootRotation[1], { timeout: 30_000 }).toBeCloseTo(Math.PI / 2, 6);
 
     // The skeleton is drawn in blue and green over the painted character on the pale stage.
-    expect(await countPixels(page, stage, 'skeletonLine')).toBe(0);
+    expect(await countPixels(stage, 'skeletonLine')).toBe(0);
     await page.check('#bones');
-    await expect.poll(() => countPixels(page, stage, 'skeletonLine'), { timeout: 30_000 }).toBeGreaterThan(100);
+    await expect.poll(() => countPixels(stage, 'skeletonLine'), { timeout: 30_000 }).toBeGreaterThan(100);
     await stage.screenshot({ path: join(SHOTS, 'lab-bones-turned.png') });
     await page.uncheck('#bones');
-    await expect.poll(() => countPixels(page, stage, 'skeletonLine'), { timeout: 30_000 }).toBe(0);
+    await expect.poll(() => countPixels(stage, 'skeletonLine'), { timeout: 30_000 }).toBe(0);
 
     // Zoom with the wheel and orbit by dragging the empty stage, then reset.
     const box = (await stage.boundingBox())!;

@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { ActionClips, ActionTitles } from '../actionSet';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
+import { decodeScreenshot, pixelArea } from '../../../../tests/browser/support/screenshotPixels';
 import { fakeBridge } from './bridgeStandIn';
 
 /** Where the screenshots go, to be looked at. */
@@ -35,20 +36,7 @@ const state = (page: Page) =>
 async function drawnPixels(page: Page, file: string): Promise<number> {
   const shot = await page.locator('#stage').screenshot();
   writeFileSync(join(SHOTS, file), shot);
-  return page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d')!;
-    context.drawImage(image, 0, 0);
-    const { data } = context.getImageData(0, 0, image.width, image.height);
-    let count = 0;
-    for (let i = 0; i < data.length; i += 4) if (Math.min(data[i], data[i + 1], data[i + 2]) < 200) count += 1;
-    return count;
-  }, shot.toString('base64'));
+  return pixelArea(await decodeScreenshot(shot), 'darkerThan200').count;
 }
 
 describe('pet page in preview mode', () => {
