@@ -44,7 +44,7 @@ async function openDesktopPage(): Promise<Page> {
   return page;
 }
 
-/** Resolves once the page has drawn two more frames (whatever was changed before is on screen). */
+/** Resolves once the page has had two more animation frames (it is still running; it may not have redrawn). */
 function framesDrawn(page: Page): Promise<void> {
   return page.evaluate(() => new Promise<void>((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
 }
@@ -121,9 +121,12 @@ describe('the shipped garments', () => {
     expect(objects).toBe(catalogue);
     expect(await page.evaluate(() => (window as Window).petGarment.applied.length)).toBe(8);
     await turnModel(page, angle);
-    const seen = await colours(page, `garments-${view}.png`, expected.map(([, x, y]) => [x, y] as const));
-    const wrong = expected.flatMap(([kind, x, y], i) => (looksLike[kind]!(seen[i]!) ? [] : [`${kind} at ${x}, ${y}: rgb ${seen[i]}`]));
-    expect(wrong).toEqual([]);
+    // The picture is read until the turned model shows: a paused page draws only a few frames a second.
+    const wrongColours = async () => {
+      const seen = await colours(page, `garments-${view}.png`, expected.map(([, x, y]) => [x, y] as const));
+      return expected.flatMap(([kind, x, y], i) => (looksLike[kind]!(seen[i]!) ? [] : [`${kind} at ${x}, ${y}: rgb ${seen[i]}`]));
+    };
+    await expect.poll(wrongColours, { timeout: 60_000 }).toEqual([]);
   });
 });
 
@@ -216,10 +219,12 @@ describe('the side test', () => {
     });
     const catalogue = { format: 'garment-vector-project', version: 4, objects: [cover('Front', '#FF0000'), cover('Back', '#0000FF')] };
     await page.evaluate((c) => (window as Window).petGarment.apply(c), catalogue);
-    await framesDrawn(page);
-    // The coat's front panel lies in front of the coat's centre: the Front face paints it.
-    const [inFront] = await colours(page, 'garments-side-test-front.png', [[-0.28, 0.6]]);
-    expect(inFront![0]).toBeGreaterThan(inFront![2]! + 60);
+    // The coat's front panel lies in front of the coat's centre: the Front face paints it. A paused page draws
+    // only when asked, so the picture is read until the new paint shows.
+    const redOverBlue = ([r, , b]: Rgb) => r > b + 60;
+    await expect
+      .poll(async () => (await colours(page, 'garments-side-test-front.png', [[-0.28, 0.6]]))[0], { timeout: 60_000 })
+      .toSatisfy(redOverBlue);
 
     // Every rest position moved onto the centre plane z = 0.1: both faces pass the side test there.
     await page.evaluate((c) => {
@@ -231,9 +236,9 @@ describe('the side test', () => {
       garment.apply(c);
     }, catalogue);
     expect(await page.evaluate(() => (window as Window).petGarment.banks[0].center.z)).toBeCloseTo(0.1, 6);
-    await framesDrawn(page);
-    const [onPlane] = await colours(page, 'garments-side-test-plane.png', [[-0.28, 0.6]]);
-    expect(onPlane![2]).toBeGreaterThan(onPlane![0]! + 60);
+    await expect
+      .poll(async () => (await colours(page, 'garments-side-test-plane.png', [[-0.28, 0.6]]))[0], { timeout: 60_000 })
+      .toSatisfy(([r, , b]: Rgb) => b > r + 60);
   });
 });
 

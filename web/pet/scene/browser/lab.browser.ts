@@ -386,7 +386,10 @@ describe('the lab controls', () => {
     const reset = await sceneState(page);
     expect(reset.cameraZoom).toBe(1);
     expect(atCentre(reset.cameraPosition)).toEqual([true, true, true]);
-    expect(reset.root).toEqual([0, 0, 0]);
+    // Back at the origin; a frame drawn since may already have lowered it the few millimetres that keep the
+    // soles on the ground.
+    expect([reset.root[0], reset.root[2]]).toEqual([0, 0]);
+    expect(Math.abs(reset.root[1]!)).toBeLessThan(0.02);
     // Nothing left over from the orbit's damping moves the camera again in the frames that follow.
     await framesPassed(page, 10);
     const later = await sceneState(page);
