@@ -13,6 +13,7 @@
 #include "HostChannel.h"
 #include "NativeWindowWatch.h"
 #include "PageRecovery.h"
+#include "PageWatchdog.h"
 #include "PetStacking.h"
 #include "QtHostServices.h"
 #include "ShowingStates.h"
@@ -26,6 +27,10 @@
 namespace mossle {
 
 namespace {
+
+// The pet page calls the host at least every ten seconds while it runs; this much silence is a hang, with a
+// wide margin for a page held up by a busy machine.
+constexpr double kPetPageSilenceLimitSeconds = 45;
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
@@ -125,6 +130,8 @@ Status HostApplication::start() {
     services_->setPetWindow(pet);
     followPetWindow(pet);
     new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
+    // A page that stops calling the host is frozen on screen: its renderer is ended and the page reloaded.
+    new PageWatchdog(pet, QStringLiteral("pet page"), kPetPageSilenceLimitSeconds);
 
     return setup();
 }

@@ -27,6 +27,8 @@ public:
 
 signals:
     void hostEvent(const QString& name, const QString& payloadJson);
+    // The page called the host (a command or an event for another window): it is alive.
+    void called();
 
 private:
     Invoke invoke_;

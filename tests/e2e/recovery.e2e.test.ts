@@ -136,6 +136,30 @@ describe('a page whose renderer dies', () => {
     await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'panel shown again');
     expect(await app.panel.invoke('hide_panel')).toMatchObject({ ok: true });
   });
+
+  test('a page that stops calling the host (its renderer stopped) is ended and reloaded, and the pet comes back at its place', async () => {
+    const before = await probe.settled();
+    await waitFor(async () => {
+      const saved = await savedPosition();
+      return saved && saved.x === before.x && saved.y === before.y ? saved : undefined;
+    }, 'the standing place saved');
+    const lines = rendererLines().length;
+    const renderer = await rendererOf(app, app.pet);
+    process.kill(renderer, 'SIGSTOP'); // frozen: alive, but it runs nothing
+    await waitFor(
+      async () => (app.output().includes('Mossle: the pet page has not called the host for 45 s; ending its renderer') ? true : undefined),
+      'the host ending the silent page',
+      120_000,
+    );
+    await waitFor(async () => (rendererLines().length === lines + 1 ? true : undefined), 'the renderer ended');
+    expect(rendererLines().at(-1)).toMatch(/the renderer of the pet page was killed \(exit code 9\); reloading the page in [\d.]+ s$/);
+    await petShown();
+    const back = await waitFor(async () => {
+      const state = await probe.controller();
+      return state.mode === 'idle' && state.ground ? state : undefined;
+    }, 'the pet standing again', 60_000);
+    expect(back.x).toBeCloseTo(before.x, 6);
+  }, 300_000);
 });
 
 describe('messages from pages', () => {

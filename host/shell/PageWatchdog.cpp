@@ -1,0 +1,42 @@
+#include "PageWatchdog.h"
+
+#include <QCoreApplication>
+#include <QWebEnginePage>
+#include <csignal>
+#include <cstdio>
+
+#include "HostChannel.h"
+#include "WebWindow.h"
+
+namespace mossle {
+
+namespace {
+constexpr int kCheckIntervalMs = 5000;
+}
+
+PageWatchdog::PageWatchdog(WebWindow* window, QString description, double limitSeconds)
+    : QObject(window), window_(window), description_(std::move(description)), silence_(limitSeconds) {
+    clock_.start();
+    QWebEnginePage* page = window->page();
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { silence_.unloaded(); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok) silence_.loaded(now());
+        else silence_.unloaded();
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] { silence_.unloaded(); });
+    connect(window->channel(), &HostChannel::called, this, [this] { silence_.heard(now()); });
+    connect(&timer_, &QTimer::timeout, this, &PageWatchdog::check);
+    timer_.start(kCheckIntervalMs);
+}
+
+void PageWatchdog::check() {
+    if (QCoreApplication::closingDown() || !silence_.hungAt(now())) return;
+    const qint64 pid = window_->page()->renderProcessPid();
+    if (pid <= 0) return;
+    std::fprintf(stderr, "Mossle: the %s has not called the host for %g s; ending its renderer\n",
+                 description_.toUtf8().constData(), silence_.limitSeconds());
+    std::fflush(stderr);
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+}
+
+}  // namespace mossle

@@ -1,0 +1,31 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include "core/PageSilence.h"
+
+namespace mossle {
+
+class WebWindow;
+
+// Ends the renderer of a page that has stopped calling the host (see PageSilence), with one line on the
+// standard error; PageRecovery then reloads the page as after any renderer death. For a page that calls the
+// host on its own while it runs: the pet page.
+class PageWatchdog final : public QObject {
+    Q_OBJECT
+public:
+    PageWatchdog(WebWindow* window, QString description, double limitSeconds);
+
+private:
+    void check();
+    double now() const { return clock_.elapsed() / 1000.0; }
+
+    WebWindow* window_;
+    QString description_;
+    PageSilence silence_;
+    QElapsedTimer clock_;
+    QTimer timer_;
+};
+
+}  // namespace mossle
