@@ -11,6 +11,8 @@ import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChr
 import { fakeBridge } from './bridgeStandIn';
 
 const SHOTS = process.env.SCENE_SHOTS ?? '/tmp/mossle-scene-shots';
+/** How far each sweep of the carry goes, pixels: the same distance whatever the size of its moves. */
+const SWEEP_PIXELS = 288;
 
 const pages = usePagesInChromium();
 
@@ -136,22 +138,24 @@ describe('carrying the character in the preview', () => {
     });
     const swing = () => page.evaluate(() => (window as unknown as { swingSeen: { roll: number; legRoll: number } }).swingSeen);
     let pointer = { x: body.x + 6, y: body.y };
-    /** 24 pointer moves of `dx` pixels, rising while going right. */
+    /** About 288 pixels in moves of `dx` pixels, rising while going right. */
     const sweep = async (dx: number, shoot = false) => {
-      for (let i = 0; i < 24; i++) {
+      const moves = Math.round(SWEEP_PIXELS / Math.abs(dx));
+      for (let i = 0; i < moves; i++) {
         pointer = { x: pointer.x + dx, y: pointer.y - Math.sign(dx) * 2 };
         await page.mouse.move(pointer.x, pointer.y);
         if (shoot && i === 15) await page.screenshot({ path: join(SHOTS, 'carry-preview-swing.png') });
       }
     };
     // The swing follows the pointer's speed, and a busy machine delivers the moves slowly: the carry goes back
-    // and sweeps right again until a clear swing is seen, a few times at most.
+    // and sweeps right again, in fewer and longer moves each time, until a clear swing is seen.
     await sweep(12, true);
     for (let sweeps = 1; sweeps < 6; sweeps++) {
       const seen = await expect.poll(async () => (await swing()).roll, { timeout: 1000 }).toBeLessThan(-0.01).then(() => true, () => false);
       if (seen) break;
-      await sweep(-12);
-      await sweep(12);
+      const dx = Math.min(12 * 2 ** sweeps, 48);
+      await sweep(-dx);
+      await sweep(dx);
     }
     // Moving right rolls the body to negative z, and the legs swing further.
     expect((await swing()).roll).toBeLessThan(-0.01);
