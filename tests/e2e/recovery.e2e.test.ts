@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, descendants, parentOf, rendererOf } from './support/processes';
+import { applicationProcess, descendants, hasEnded, parentOf, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -50,6 +50,27 @@ async function petShown(timeoutMs = 60_000): Promise<void> {
 const savedPosition = () =>
   app.pet.evaluate<{ x: number; y: number } | null>(`JSON.parse(localStorage.getItem('pet-settings-v1') || '{}').position || null`);
 
+/** The pet standing still, once the page has saved that place. */
+async function standingPlaceSaved() {
+  const standing = await probe.settled();
+  await waitFor(async () => {
+    const saved = await savedPosition();
+    return saved && saved.x === standing.x && saved.y === standing.y ? saved : undefined;
+  }, 'the standing place saved');
+  return standing;
+}
+
+/**
+ * The reloaded page's first standing state: where it came back. Its first walk of its own comes ten seconds or
+ * more after its start, however long the reload took on a busy machine.
+ */
+function firstStandingState() {
+  return waitFor(async () => {
+    const state = await probe.controller();
+    return state.mode === 'idle' && state.ground ? state : undefined;
+  }, 'the pet standing again', 60_000);
+}
+
 /** The lines the host wrote about ended renderers. */
 const rendererLines = () => app.output().split('\n').filter((line) => line.includes('the renderer of the'));
 
@@ -61,11 +82,7 @@ async function focusElsewhere(holder: Xterm): Promise<void> {
 
 describe('a page whose renderer dies', () => {
   test('the pet lets every click through while its page is gone, forgets the drag, and comes back at its saved place', async () => {
-    const before = await probe.settled();
-    await waitFor(async () => {
-      const saved = await savedPosition();
-      return saved && saved.x === before.x && saved.y === before.y ? saved : undefined;
-    }, 'the standing place saved');
+    const before = await standingPlaceSaved();
     const body = await probe.characterPoint();
     const window = await probe.window();
     const below = await openXterm('below-the-pet', window.x - 20, window.y + 20, 70, 22);
@@ -83,12 +100,7 @@ describe('a page whose renderer dies', () => {
 
     await petShown();
     const shownAt = Date.now();
-    // The reloaded page draws a new pause before its first walk (ten seconds or more): its first standing state
-    // is where it came back, however long the reload took on a busy machine.
-    const back = await waitFor(async () => {
-      const state = await probe.controller();
-      return state.mode === 'idle' && state.ground ? state : undefined;
-    }, 'the pet standing again', 60_000);
+    const back = await firstStandingState();
     console.log(`renderer kill to the pet shown again: ${shownAt - killedAt} ms, standing at its place: ${Date.now() - killedAt} ms`);
     expect(back.x).toBeCloseTo(before.x, 6);
     expect(back.feet).toBeCloseTo(before.feet, 0);
@@ -138,11 +150,7 @@ describe('a page whose renderer dies', () => {
   });
 
   test('a page that stops calling the host (its renderer stopped) is ended and reloaded, and the pet comes back at its place', async () => {
-    const before = await probe.settled();
-    await waitFor(async () => {
-      const saved = await savedPosition();
-      return saved && saved.x === before.x && saved.y === before.y ? saved : undefined;
-    }, 'the standing place saved');
+    const before = await standingPlaceSaved();
     const lines = rendererLines().length;
     const renderer = await rendererOf(app, app.pet);
     process.kill(renderer, 'SIGSTOP'); // frozen: alive, but it runs nothing
@@ -154,10 +162,7 @@ describe('a page whose renderer dies', () => {
     await waitFor(async () => (rendererLines().length === lines + 1 ? true : undefined), 'the renderer ended');
     expect(rendererLines().at(-1)).toMatch(/the renderer of the pet page was killed \(exit code 9\); reloading the page in [\d.]+ s$/);
     await petShown();
-    const back = await waitFor(async () => {
-      const state = await probe.controller();
-      return state.mode === 'idle' && state.ground ? state : undefined;
-    }, 'the pet standing again', 60_000);
+    const back = await firstStandingState();
     expect(back.x).toBeCloseTo(before.x, 6);
   }, 300_000);
 });
@@ -206,8 +211,12 @@ describe('settings and a hard kill', () => {
     const ms = await waitFor(async () => (durableWidth() === 480 ? Date.now() - changedAt : undefined), 'the durable copy', 60_000);
     console.log(`size change to the host's durable copy: ${ms} ms`);
     await sleep(Math.max(0, 2000 - (Date.now() - changedAt))); // the user's two seconds
+    const application = applicationProcess(app);
     app.process.kill('SIGKILL');
     await new Promise((resolve) => (app.process.exitCode !== null || app.process.signalCode !== null ? resolve(null) : app.process.once('exit', resolve)));
+    // The application dies with its supervisor, but a large process takes a moment to end on a busy machine:
+    // a start before that would find the pet still there and leave quietly, as a second start does.
+    await waitFor(async () => (application === undefined || hasEnded(application) ? true : undefined), 'the killed application ended', 60_000);
 
     app = await launchMossle(desktop, { dataDir: app.dataDir });
     probe = new PetProbe(desktop, app);

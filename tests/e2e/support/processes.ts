@@ -76,6 +76,16 @@ export async function rendererOf(app: MossleApp, page: PageSession): Promise<num
 }
 
 /** The application process itself: the supervisor's child running the host (not one of the engine's). */
+/** Gone, or ended and only waiting to be reaped. */
+export function hasEnded(pid: number): boolean {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z');
+  } catch {
+    return true;
+  }
+}
+
 export function applicationProcess(app: MossleApp): number | undefined {
   return descendants(app.process.pid!).find(
     (pid) => parentOf(pid) === app.process.pid && !commandLine(pid).includes('QtWebEngineProcess'),
