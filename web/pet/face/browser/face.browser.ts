@@ -109,16 +109,24 @@ const isDark = ([r, g, b]: [number, number, number]) => Math.max(r, g, b) < 110;
 
 describe('the face in the pet window', () => {
   it('is drawn on the head: an amber iris on each side, a dark mouth between them', async () => {
-    const pixel = await screenshotPixels('face-rest.png');
-    const left = await facePoint(IRIS.left);
-    const right = await facePoint(IRIS.right);
-    const mouth = await facePoint(MOUTH);
-    expect(left.clientX).toBeLessThan(mouth.clientX);
-    expect(right.clientX).toBeGreaterThan(mouth.clientX);
-    expect(mouth.clientY).toBeGreaterThan(right.clientY);
-    expect(pixel(left.clientX, left.clientY), 'left iris').toSatisfy(isAmber);
-    expect(pixel(right.clientX, right.clientY), 'right iris').toSatisfy(isAmber);
-    expect(pixel(mouth.clientX, mouth.clientY), 'mouth').toSatisfy(isDark);
+    // The points and the picture are read together until they agree: the head breathes (and a busy machine
+    // may draw a frame between the two reads), and the mouth is a thin line.
+    const wrongParts = async () => {
+      const pixel = await screenshotPixels('face-rest.png');
+      const left = await facePoint(IRIS.left);
+      const right = await facePoint(IRIS.right);
+      const mouth = await facePoint(MOUTH);
+      expect(left.clientX).toBeLessThan(mouth.clientX);
+      expect(right.clientX).toBeGreaterThan(mouth.clientX);
+      expect(mouth.clientY).toBeGreaterThan(right.clientY);
+      const parts: [string, Rgb, (rgb: Rgb) => boolean][] = [
+        ['left iris', pixel(left.clientX, left.clientY), isAmber],
+        ['right iris', pixel(right.clientX, right.clientY), isAmber],
+        ['mouth', pixel(mouth.clientX, mouth.clientY), isDark],
+      ];
+      return parts.flatMap(([name, rgb, looks]) => (looks(rgb) ? [] : [`${name}: rgb ${rgb}`]));
+    };
+    await expect.poll(wrongParts, { timeout: 60_000 }).toEqual([]);
   });
 
   it('a shut eye shows its lid band where the iris was', async () => {

@@ -380,6 +380,9 @@ describe('the lab controls', () => {
     await page.mouse.up();
     await expect.poll(async () => Math.abs((await sceneState(page)).cameraPosition[0]), { timeout: 30_000 }).toBeGreaterThan(0.1);
 
+    // Breathing chosen again: its 10 s of scene time without a walk of its own cover the reset and the frames
+    // after it, however long the steps above took on a busy machine.
+    await page.click('[data-action="breath"]');
     await page.click('#reset');
     expect(await page.locator('#turn').inputValue()).toBe('0');
     const atCentre = (position: number[]) => position.map((value, i) => Math.abs(value - [0, 1.8, 9][i]) < 1e-9);
