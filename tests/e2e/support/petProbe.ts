@@ -76,12 +76,24 @@ export class PetProbe {
     return cells;
   }
 
-  /** Stands idle and will not start a walk of its own for a while, so its window keeps still. */
+  /**
+   * Waits until the pet stands idle on a line and then postpones its next walk of its own by ten minutes, so its
+   * window keeps still however long the test's next steps take on a busy machine (a landing or a drop schedules
+   * walks afresh).
+   */
   settled(what = 'the pet standing still', timeoutMs = 60_000): Promise<ControllerState> {
-    return waitFor(async () => {
-      const state = await this.controller();
-      return state.mode === 'idle' && state.ground && state.nextWalkSeconds > 15 ? state : undefined;
-    }, what, timeoutMs);
+    return waitFor(
+      () =>
+        this.app.pet.evaluate<ControllerState | null>(`(() => {
+          const world = window.desktopWorld;
+          const state = world.snapshot();
+          if (state.mode !== 'idle' || !state.ground) return null;
+          world.nextWalk = world.clock + 600;
+          return world.snapshot();
+        })()`).then((state) => state ?? undefined),
+      what,
+      timeoutMs,
+    );
   }
 
   /**
