@@ -9,10 +9,20 @@ npx tsc --noEmit -p .
 echo "== Host logic (GoogleTest)"
 ctest --test-dir build --output-on-failure
 echo "== Page logic (Vitest)"
-npx vitest run
+# Each Vitest run also writes a JSON report; when it fails, its failed tests are listed once more at the end.
+vitest_run() {
+  local report="build/test-results-$1.json"
+  shift
+  npx vitest run --reporter=default --reporter=json --outputFile.json="$report" "$@" || {
+    local status=$?
+    [ -f "$report" ] && node scripts/failedTests.mjs "$report"
+    return $status
+  }
+}
+vitest_run pages
 if [ -f vitest.browser.config.ts ]; then
   echo "== Pages in Chromium"
-  npx vitest run -c vitest.browser.config.ts
+  vitest_run chromium -c vitest.browser.config.ts
 fi
 echo "== The application on a virtual desktop"
-npx vitest run -c vitest.e2e.config.ts
+vitest_run desktop -c vitest.e2e.config.ts
