@@ -40,6 +40,9 @@ const kinds: Record<string, (rgb: Rgb) => boolean> = {
   'light coat': ([r, g, b]) => r >= 150 && b >= 95 && r - b >= 8 && r - b <= 90,
 };
 
+/** The character covers some 19,000 pixels of its window at the default size; fewer means it is not drawn (yet). */
+const CHARACTER_DRAWN = 15_000;
+
 /** Pixels of the pet window that differ clearly from the background, counted by kind. */
 function census(pixels: Buffer, background: Rgb): Record<string, number> {
   const counts: Record<string, number> = { character: 0, ...Object.fromEntries(Object.keys(kinds).map((kind) => [kind, 0])) };
@@ -75,8 +78,13 @@ describe('the garments in the host', () => {
         const [r, g, b] = await desktop.x11.pixels(corner);
         return Math.abs(r! - colour[0]) + Math.abs(g! - colour[1]) + Math.abs(b! - colour[2]) < 10 ? true : undefined;
       }, `the ${name} window behind the pet`);
+      // A new window opens on top; the pet rises above it again on its own and then repaints what it covers.
+      await waitFor(async () => ((await desktop.x11.isAbove(app.petWindow, xterm.id)) ? true : undefined), `the pet above the ${name} window`);
+      const counts = await waitFor(async () => {
+        const seen = census(await desktop.x11.pixels(pet), colour);
+        return seen.character >= CHARACTER_DRAWN ? seen : undefined;
+      }, `the character drawn over the ${name} window`);
       await desktop.x11.screenshot(`/tmp/mossle-garments-on-${name}.png`);
-      const counts = census(await desktop.x11.pixels(pet), colour);
       console.log(`on ${name}:`, JSON.stringify(counts));
       for (const [kind, minimum] of Object.entries(least)) expect(counts[kind], `${kind} pixels on ${name}`).toBeGreaterThanOrEqual(minimum);
       xterm.close();
