@@ -70,14 +70,14 @@ function gripUnder(cursor: ScreenPoint): Promise<{ dx: number; dy: number }> {
   }, `grip point under the cursor at ${cursor.x},${cursor.y}`, 10_000);
 }
 
-/** The controller's modes, in order, until it stands again. */
-async function modesUntilIdle(timeoutMs = 20_000): Promise<string[]> {
+/** The controller's modes, in order, until it stands again (after one of `after`, if given). */
+async function modesUntilIdle(timeoutMs = 20_000, after?: string): Promise<string[]> {
   const modes: string[] = [];
   await waitFor(async () => {
     const { mode } = await probe.controller();
     if (modes.at(-1) !== mode) modes.push(mode);
-    return mode === 'idle' && modes.length > 1 ? true : undefined;
-  }, 'the pet standing again', timeoutMs);
+    return mode === 'idle' && modes.length > 1 && (!after || modes.includes(after)) ? true : undefined;
+  }, after ? `the pet standing again after a ${after}` : 'the pet standing again', timeoutMs);
   return modes;
 }
 
@@ -297,7 +297,10 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       // Decided at the release from the share on screen then (under 60 %, as waited for above); the share read
       // afterwards follows the body turning back to the front while it falls, so it is not asked again here.
       expect(dropped.recovering).toBe(true);
-      const modes = await modesUntilIdle(40_000);
+      // The share on screen at the landing's end is read from the silhouette of that moment: with the body still
+      // turning back to the front it can be enough for a moment (seen under load), and the pet stands a moment
+      // before it walks back. Facing the front at this edge it shows about half of itself, so a walk must come.
+      const modes = await modesUntilIdle(40_000, 'walk');
       expect(modes).toContain('walk');
       expect(modes.indexOf('walk')).toBeGreaterThan(modes.indexOf('land'));
       const back = await probe.controller();
