@@ -70,7 +70,7 @@ function gripUnder(cursor: ScreenPoint): Promise<{ dx: number; dy: number }> {
   }, `grip point under the cursor at ${cursor.x},${cursor.y}`, 10_000);
 }
 
-/** The controller's modes, in order, until it stands again (after one of `after`, if given). */
+/** The controller's modes, in order, until it stands again (and, when `after` is given, only once that mode has come). */
 async function modesUntilIdle(timeoutMs = 20_000, after?: string): Promise<string[]> {
   const modes: string[] = [];
   await waitFor(async () => {
