@@ -185,6 +185,7 @@ export class PetProbe {
    * past it over a clear one. A press made before the window's input shape has changed would go elsewhere.
    */
   async pointAt(point: ScreenPoint): Promise<void> {
+    await this.recordPresses();
     await this.desktop.x11.mouseMove(point.x, point.y);
     const snapshot = await waitFor(async () => {
       const answer = await this.app.panel.invoke('desktop_snapshot');
@@ -196,6 +197,22 @@ export class PetProbe {
     await waitFor(async () => {
       return (await this.desktop.x11.pointerOver(this.app.petWindow)) === catches ? true : undefined;
     }, catches ? `the pet window taking presses at ${point.x},${point.y}` : `presses at ${point.x},${point.y} passing the pet window`);
+  }
+
+  /**
+   * Keeps the last press the page saw (where, when, what the scene's pick found there), so a press that was not
+   * taken can say whether it reached the page at all.
+   */
+  private recordPresses(): Promise<unknown> {
+    return this.app.pet.evaluate(`(() => {
+      if (window.__probeLastPress !== undefined) return true;
+      window.__probeLastPress = null;
+      window.addEventListener('pointerdown', (event) => {
+        const pick = window.petDebug.pickCharacter({ clientX: event.clientX, clientY: event.clientY });
+        window.__probeLastPress = { x: event.clientX, y: event.clientY, button: event.button, at: Math.round(performance.now()), picked: pick ? pick.mesh ?? true : null };
+      }, true);
+      return true;
+    })()`);
   }
 
   /** Whether the host should let the pet window take a press at a screen point; undefined outside the window. */
@@ -222,7 +239,12 @@ export class PetProbe {
       await this.desktop.x11.mouseUp();
       const { mode, gestureId, dragging } = await this.scene();
       const window = await this.window();
-      throw new Error(`${error.message}: scene ${JSON.stringify({ mode, gestureId, dragging })}, controller ${(await this.controller()).mode}, window ${JSON.stringify(window)}`);
+      const lastPress = await this.app.pet.evaluate('window.__probeLastPress ?? null');
+      const over = await this.desktop.x11.pointerOver(this.app.petWindow);
+      throw new Error(
+        `${error.message}: scene ${JSON.stringify({ mode, gestureId, dragging })}, controller ${(await this.controller()).mode}, ` +
+          `window ${JSON.stringify(window)}, pointer over the pet window ${over}, last press the page saw ${JSON.stringify(lastPress)}`,
+      );
     });
   }
 
