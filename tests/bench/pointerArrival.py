@@ -12,59 +12,22 @@ Usage: pointerArrival.py WINDOW_ID X Y [LIMIT_MS]
 """
 import ctypes
 import ctypes.util
+import os
 import sys
 import time
 
-x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library('X11'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'e2e', 'tools'))
+from xpointer import open_display, top_level, window_under_pointer, x11  # noqa: E402
+
 xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library('Xtst'))
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.POINTER(ctypes.c_ulong)] * 2 + \
-    [ctypes.POINTER(ctypes.c_int)] * 4 + [ctypes.POINTER(ctypes.c_uint)]
-x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
-                           ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
-x11.XFree.argtypes = [ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
 xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-
-def top_level(display, root, window):
-    """The child of the root that holds `window`; 0 if it is gone."""
-    while window:
-        root_ret, parent = ctypes.c_ulong(), ctypes.c_ulong()
-        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-        if not x11.XQueryTree(display, window, ctypes.byref(root_ret), ctypes.byref(parent), ctypes.byref(children),
-                              ctypes.byref(count)):
-            return 0
-        if children:
-            x11.XFree(children)
-        if parent.value == root:
-            return window
-        window = parent.value
-    return 0
-
-
-def window_under_pointer(display, root):
-    root_ret, child = ctypes.c_ulong(), ctypes.c_ulong()
-    ints = [ctypes.c_int() for _ in range(4)]
-    mask = ctypes.c_uint()
-    x11.XQueryPointer(display, root, ctypes.byref(root_ret), ctypes.byref(child), *[ctypes.byref(i) for i in ints],
-                      ctypes.byref(mask))
-    return child.value
 
 
 def main():
     window, x, y = (int(value) for value in sys.argv[1:4])
     limit_ms = float(sys.argv[4]) if len(sys.argv) > 4 else 2000.0
-    display = x11.XOpenDisplay(None)
-    if not display:
-        sys.exit('cannot open the display')
-    root = x11.XDefaultRootWindow(display)
+    display, root = open_display()
     holder = top_level(display, root, window)
     xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
     x11.XSync(display, 0)
@@ -81,4 +44,5 @@ def main():
     x11.XCloseDisplay(display)
 
 
-main()
+if __name__ == '__main__':
+    main()
