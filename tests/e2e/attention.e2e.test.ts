@@ -34,7 +34,7 @@ beforeAll(async () => {
   desktop = await startVirtualDesktop();
   app = await launchMossle(desktop, { engineFlags: ENGINE_FLAGS });
   probe = new PetProbe(desktop, app);
-  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
+  await probe.shown(60_000, false);
   await probe.settled('the pet standing on the floor');
   // Paused, the pet takes no walk of its own (a walking head faces forward); the head still follows.
   await petCommand({ type: 'pause', paused: true });

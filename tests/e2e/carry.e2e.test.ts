@@ -86,8 +86,7 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
     desktop = await startVirtualDesktop({ windowManager });
     app = await launchMossle(desktop);
     probe = new PetProbe(desktop, app);
-    await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
-    await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
+    await probe.shown();
     // What reaches the page: presses and context menus.
     await app.pet.evaluate(`(() => {
       window.__seen = { presses: 0, menus: 0 };

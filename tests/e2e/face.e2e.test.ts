@@ -33,8 +33,7 @@ beforeAll(async () => {
   desktop = await startVirtualDesktop();
   app = await launchMossle(desktop);
   probe = new PetProbe(desktop, app);
-  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
-  await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
+  await probe.shown();
   // Only the blinks the tests cause, slowed down so that a page starved of frames on a busy machine still
   // shows their middle. The page records the highest frame each eye shows, every frame.
   await app.pet.evaluate(`(() => {

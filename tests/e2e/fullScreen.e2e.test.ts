@@ -19,7 +19,7 @@ beforeAll(async () => {
   desktop = await startVirtualDesktop();
   app = await launchMossle(desktop);
   probe = new PetProbe(desktop, app);
-  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
+  await probe.shown(60_000, false);
 });
 
 afterAll(async () => {

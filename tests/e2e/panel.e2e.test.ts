@@ -28,8 +28,7 @@ beforeAll(async () => {
   app = await launchMossle(desktop);
   probe = new PetProbe(desktop, app);
   menu = new PanelDriver(desktop, app);
-  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
-  await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
+  await probe.shown();
 });
 
 afterAll(async () => {

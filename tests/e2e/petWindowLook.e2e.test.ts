@@ -39,7 +39,7 @@ async function screenPixels(rect: { x: number; y: number; width: number; height:
 
 describe('the pet window', () => {
   test('shows only the character: around its silhouette the window is the bare desktop', async () => {
-    await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', 60_000);
+    await probe.shown(60_000, false);
     await probe.settled('the pet standing still');
     await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
 

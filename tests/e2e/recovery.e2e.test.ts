@@ -23,7 +23,7 @@ beforeAll(async () => {
   desktop = await startVirtualDesktop();
   app = await launchMossle(desktop);
   probe = new PetProbe(desktop, app);
-  await petShown();
+  await probe.shown();
 });
 
 afterAll(async () => {
@@ -38,12 +38,6 @@ async function openXterm(title: string, x: number, y: number, columns: number, r
   const xterm = await x11().openXterm(title, x, y, columns, rows);
   xterms.push(xterm);
   return xterm;
-}
-
-/** The pet window is mapped and its page has sent a silhouette. */
-async function petShown(timeoutMs = 60_000): Promise<void> {
-  await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', timeoutMs);
-  await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent', timeoutMs);
 }
 
 /** The position the pet page saved last. */
@@ -98,7 +92,7 @@ describe('a page whose renderer dies', () => {
     await x11().click(body.x, body.y);
     await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click on the character reached the xterm');
 
-    await petShown();
+    await probe.shown();
     const shownAt = Date.now();
     const back = await firstStandingState();
     console.log(`renderer kill to the pet shown again: ${shownAt - killedAt} ms, standing at its place: ${Date.now() - killedAt} ms`);
@@ -130,7 +124,7 @@ describe('a page whose renderer dies', () => {
       .map((line) => Number(/pet page was killed .*reloading the page in ([\d.]+) s$/.exec(line)?.[1]));
     expect(waits[0]).toBeGreaterThanOrEqual(0.5);
     expect(waits[1]).toBe(2 * waits[0]);
-    await petShown();
+    await probe.shown();
   });
 
   test('the panel page comes back too; while it is gone the panel is hidden and the pet is not held', async () => {
@@ -161,7 +155,7 @@ describe('a page whose renderer dies', () => {
     );
     await waitFor(async () => (rendererLines().length === lines + 1 ? true : undefined), 'the renderer ended');
     expect(rendererLines().at(-1)).toMatch(/the renderer of the pet page was killed \(exit code 9\); reloading the page in [\d.]+ s$/);
-    await petShown();
+    await probe.shown();
     const back = await firstStandingState();
     expect(back.x).toBeCloseTo(before.x, 6);
   }, 300_000);
@@ -220,7 +214,7 @@ describe('settings and a hard kill', () => {
 
     app = await launchMossle(desktop, { dataDir: app.dataDir });
     probe = new PetProbe(desktop, app);
-    await petShown();
+    await probe.shown();
     expect((await probe.window()).width).toBe(480);
     expect(await app.pet.evaluate(`JSON.parse(localStorage.getItem('pet-settings-v1')).width`)).toBe(480);
   });
@@ -240,7 +234,7 @@ describe('a start with "always on top" off', () => {
     const holder = await openXterm('holding-the-focus', 20, 20, 30, 5);
     app = await launchMossle(desktop, { dataDir: app.dataDir });
     probe = new PetProbe(desktop, app);
-    await petShown();
+    await probe.shown();
     await probe.settled();
     const hex = `0x${app.petWindow.toString(16)}`;
     expect(await x11().property('root', '_NET_CLIENT_LIST')).not.toContain(hex);
@@ -274,7 +268,7 @@ describe('a crash of the application process', () => {
       return started && started !== crashed ? started : undefined;
     }, 'the application started again');
     await app.reconnect();
-    await petShown();
+    await probe.shown();
     expect(app.process.exitCode).toBeNull();
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
 

@@ -66,6 +66,12 @@ export class PetProbe {
     return this.desktop.x11.windowInfo(this.app.petWindow);
   }
 
+  /** Waits until the pet window is mapped and, unless `silhouette` is false, its page has sent a silhouette. */
+  async shown(timeoutMs = 60_000, silhouette = true): Promise<void> {
+    await waitFor(async () => ((await this.window()).mapState === 'IsViewable' ? true : undefined), 'pet window shown', timeoutMs);
+    if (silhouette) await waitFor(async () => ((await this.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent', timeoutMs);
+  }
+
   /** The covered cells of the silhouette last sent to the host. */
   async maskCells(): Promise<Set<number>> {
     const bits = (await this.scene()).characterProjection.bits;
