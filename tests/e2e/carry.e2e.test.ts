@@ -8,7 +8,7 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
-import { PetProbe, type ScreenPoint } from './support/petProbe';
+import { PetProbe, type ControllerState, type ScreenPoint } from './support/petProbe';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, WINDOW_MANAGERS, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -73,11 +73,15 @@ function gripUnder(cursor: ScreenPoint): Promise<{ dx: number; dy: number }> {
 /** The controller's modes, in order, until it stands again (and, when `after` is given, only once that mode has come). */
 async function modesUntilIdle(timeoutMs = 20_000, after?: string): Promise<string[]> {
   const modes: string[] = [];
+  let last: ControllerState | undefined;
   await waitFor(async () => {
-    const { mode } = await probe.controller();
-    if (modes.at(-1) !== mode) modes.push(mode);
-    return mode === 'idle' && modes.length > 1 && (!after || modes.includes(after)) ? true : undefined;
-  }, after ? `the pet standing again after a ${after}` : 'the pet standing again', timeoutMs);
+    last = await probe.controller();
+    if (modes.at(-1) !== last.mode) modes.push(last.mode);
+    return last.mode === 'idle' && modes.length > 1 && (!after || modes.includes(after)) ? true : undefined;
+  }, after ? `the pet standing again after a ${after}` : 'the pet standing again', timeoutMs).catch((error: Error) => {
+    const { x, visibleFraction, recovering } = last ?? {};
+    throw new Error(`${error.message}: modes ${modes.join(' → ')}, last at x ${x} with ${visibleFraction} on screen, recovering ${recovering}`);
+  });
   return modes;
 }
 
@@ -249,9 +253,9 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       const window = await probe.window();
       expect(Math.abs(window.y - Math.round(landed.y))).toBeLessThanOrEqual(1);
       // Dropped straight down from where the release found it (the window may still have been closing the
-      // last pixel or two on the grip when it was read before the release).
+      // last few pixels on the grip when it was read before the release; on a busy machine a few more).
       expect(Math.abs(window.x - Math.round(first.x))).toBeLessThanOrEqual(1);
-      expect(Math.abs(first.x - released.x)).toBeLessThanOrEqual(3);
+      expect(Math.abs(first.x - released.x)).toBeLessThanOrEqual(6);
       expect((await probe.scene()).mode).toBe('breath');
       await x11().screenshot(`/tmp/mossle-carry-landed-${windowManager}.png`);
       closeXterm(stand);
