@@ -1,9 +1,11 @@
 #include "DesktopWatch.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cmath>
 
+#include "NativeWindowWatch.h"
 #include "QtHostServices.h"
 #include "core/ClickThroughUpdate.h"
 #include "core/HostEvents.h"
@@ -20,10 +22,14 @@ DesktopWatch::DesktopWatch(QtHostServices& services, SharedRuntimeState& shared,
                            QObject* parent)
     : QObject(parent), services_(services), shared_(shared), monitor_(std::move(monitor)), windowsChanged_(kWindowsChangedIntervalMs) {
     clock_.start();
-    std::vector<std::uintptr_t> own;
     for (const char* label : {kPetLabel, kPanelLabel})
-        if (WebWindow* window = services_.window(QString::fromUtf8(label))) own.push_back(window->winId());
-    monitor_->setOwnWindows(own);
+        if (WebWindow* window = services_.window(QString::fromUtf8(label))) window->winId();  // created, not shown
+    trackOwnWindows();
+    // A re-created native window is a new X window: its own moves must not count as other windows' changes.
+    QPointer<DesktopWatch> self(this);
+    for (const char* label : {kPetLabel, kPanelLabel})
+        if (WebWindow* window = services_.window(QString::fromUtf8(label)))
+            new NativeWindowWatch(window, [self] { if (self) self->trackOwnWindows(); }, nullptr);
 
     notifier_ = new QSocketNotifier(monitor_->fileDescriptor(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &DesktopWatch::readEvents);
@@ -39,6 +45,14 @@ DesktopWatch::DesktopWatch(QtHostServices& services, SharedRuntimeState& shared,
 }
 
 DesktopWatch::~DesktopWatch() { services_.setShowPetGate(nullptr); }
+
+void DesktopWatch::trackOwnWindows() {
+    std::vector<std::uintptr_t> own;
+    for (const char* label : {kPetLabel, kPanelLabel})
+        if (WebWindow* window = services_.window(QString::fromUtf8(label)); window && window->internalWinId())
+            own.push_back(window->internalWinId());
+    monitor_->setOwnWindows(own);
+}
 
 bool DesktopWatch::petShowRequested() {
     const bool show = presence_.requestShown() == PetPresence::Change::Show;

@@ -33,6 +33,8 @@ private:
     DesktopWatch(QtHostServices& services, SharedRuntimeState& shared, std::unique_ptr<X11EventMonitor> monitor, QObject* parent);
     // The page asked to show the pet: whether the window may be shown now.
     bool petShowRequested();
+    // Tells the monitor which X windows are the application's own (again after one is re-created).
+    void trackOwnWindows();
     void readEvents();
     void reportWindowsChanged();
     void updateFullScreenCover();
