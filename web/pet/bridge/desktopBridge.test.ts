@@ -261,6 +261,30 @@ describe('drag', () => {
     expect(host.callsOf('place_pet').length).toBe(placedBefore);
   });
 
+  it('a snapshot asked for before the press reached the page does not end the drag as a release', async () => {
+    // The host read the button up, the press came, the page began the drag, and then that answer arrived.
+    const { host, clock, bridge, scene, controller } = await bootReady({ snapshotDelayMs: 30 });
+    host.snapshotReadAtRequest = true;
+    host.cursor = { x: 1200, y: 700 };
+    const asked = host.callsOf('desktop_snapshot').length;
+    for (let waited = 0; host.callsOf('desktop_snapshot').length === asked; waited += 1) {
+      if (waited > 1_000) throw new Error('no snapshot asked for');
+      await clock.advance(1);
+    }
+    host.left = true;
+    bridge.startDrag(3, { x: host.cursor.x - controller.x, y: host.cursor.y - controller.y });
+    await clock.advance(31);
+    expect(scene.of('dragEnd')).toEqual([]);
+    expect(controller.mode).toBe('drag');
+    // Snapshots asked for after the press still tell a lift and a release.
+    host.cursor = { x: 1200, y: 690 };
+    await clock.advance(100);
+    expect(scene.of('dragLift')).toEqual([{ id: 3 }]);
+    host.left = false;
+    await clock.advance(100);
+    expect(scene.of('dragEnd')).toEqual([{ id: 3, reason: 'release' }]);
+  });
+
   it('lifts after 6 pixels, carries the window, and drops it on release', async () => {
     const { host, clock, scene, controller } = await pressed();
     host.cursor = { x: 1200, y: 694 };

@@ -83,6 +83,11 @@ export class DesktopSession {
   private windowListInFlight = false;
   private windowListAgain = false;
   private poll: PollLoop | null = null;
+  /**
+   * Drags begun so far. A snapshot asked for before the current drag began read the button before the press
+   * reached the page: it would take the press for a release.
+   */
+  private dragsBegun = 0;
 
   constructor(options: DesktopSessionOptions) {
     const { host, ports, settings, snapshot } = options;
@@ -221,6 +226,7 @@ export class DesktopSession {
   private async pollDesktop(): Promise<void> {
     const { controller, ports } = this;
     const previous = this.latest;
+    const dragsBefore = this.dragsBegun;
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.latest = snapshot;
     controller.unitScale = snapshot.scale;
@@ -261,7 +267,7 @@ export class DesktopSession {
     }
 
     const gesture = this.tracker.gesture;
-    if (gesture) {
+    if (gesture && dragsBefore === this.dragsBegun) {
       this.tracker.setScale(s);
       this.events.emit('dragPointer', { id: gesture.id, ...this.dragMotion.update(snapshot.x, snapshot.y, snapshot.scale), at: now });
       const result = this.tracker.update({ x: snapshot.x, y: snapshot.y }, snapshot.left);
@@ -322,6 +328,7 @@ export class DesktopSession {
 
   private startDrag(id: unknown, press?: unknown): void {
     if (this.dragActive) return;
+    this.dragsBegun += 1;
     const { x, y } = this.pressOnDesktop(press) ?? this.latest;
     this.dragMotion.reset(x, y);
     this.tracker.begin(id, { x, y }, { x: this.controller.x, y: this.controller.y });

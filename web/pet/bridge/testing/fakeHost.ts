@@ -80,6 +80,8 @@ export class FakeHost implements Host {
   scale: number;
   cursor = { x: 0, y: 0 };
   left = false;
+  /** `desktop_snapshot` answers with the desktop as it was when asked, not as it is when the answer arrives. */
+  snapshotReadAtRequest = false;
   surfaces: WindowSurface[] = [];
   shown = false;
   topmost: boolean | null = null;
@@ -131,6 +133,14 @@ export class FakeHost implements Host {
         }
       };
       const delay = this.delays[command] ?? 0;
+      // The shell reads the desktop when the command arrives; the delay is the answer's way back.
+      if (command === 'desktop_snapshot' && this.snapshotReadAtRequest) {
+        const read = this.snapshot();
+        const late = () => resolve(JSON.parse(JSON.stringify(read)) as T);
+        if (delay > 0 && this.schedule) this.schedule(late, delay);
+        else queueMicrotask(late);
+        return;
+      }
       if (delay > 0 && this.schedule) this.schedule(answer, delay);
       else queueMicrotask(answer);
     });
