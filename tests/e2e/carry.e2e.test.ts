@@ -2,8 +2,8 @@
  * Carrying the pet on a real X desktop with xdotool as the mouse: clicks pass through the transparent parts of
  * the pet window and reach the character; a short press is a click that leaves it standing; a press moved 6
  * pixels lifts it, the window follows the cursor with the grip point under it while the body swings and turns;
- * a release drops it onto the highest line below its feet, and a pet let go mostly off screen comes to rest with enough of it on screen; the
- * right button on the character opens the menu panel at the cursor.
+ * a release drops it onto the highest line below its feet, and a pet let go mostly off screen comes to rest
+ * with enough of it on screen; the right button on the character opens the menu panel at the cursor.
  */
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
