@@ -11,7 +11,8 @@
  * pet drawing its rest frames), as a user's first click would:
  *   - arrival: from the pointer's move over the character (XTest, in the server) until the X server routes a
  *     press there to the pet window rather than to what lies behind it (the click-through decision);
- *   - press: from the press (in the server) until the pet page has taken it (its gesture begun).
+ *   - press: from the press (in the server) until the pet page receives it (its pointerdown, stamped with the
+ *     wall clock like the press itself; the gesture's own read-outs differ between revisions).
  */
 import { execFile } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
@@ -43,12 +44,22 @@ async function arriveAndPress(x11: X11, app: MossleApp, x: number, y: number): P
   return Number(arrival) < 0 ? null : { arrivalMs: Number(arrival), pressedAt: BigInt(pressed) };
 }
 
-/** Polls the page until its gesture has begun; answers the monotonic time it was first seen. */
-async function gestureSeen(app: MossleApp): Promise<bigint> {
+/** Stamps the next press the page receives with the wall clock (the pointer tool stamps its press the same way). */
+function stampNextPress(app: MossleApp): Promise<unknown> {
+  return app.pet.evaluate(`(() => {
+    window.__benchPress = null;
+    window.addEventListener('pointerdown', () => { window.__benchPress = performance.timeOrigin + performance.now(); }, { capture: true, once: true });
+    return true;
+  })()`);
+}
+
+/** Waits until the page has received the press; answers its wall-clock time in ms. */
+async function pressReceived(app: MossleApp): Promise<number> {
   for (const limit = Date.now() + 10_000; Date.now() < limit; ) {
-    if (await app.pet.evaluate<boolean>('window.petDebug.getState().gestureId !== null')) return process.hrtime.bigint();
+    const at = await app.pet.evaluate<number | null>('window.__benchPress');
+    if (at !== null) return at;
   }
-  throw new Error('the page never took the press');
+  throw new Error('the page never received the press');
 }
 
 async function measure(build: BenchBuild, options: { clicks: number; restSeconds: number }): Promise<ClickFigures> {
@@ -65,16 +76,17 @@ async function measure(build: BenchBuild, options: { clicks: number; restSeconds
       await x11.mouseMove(5, 5);
       const body = await probe.characterPoint();
       await sleep(options.restSeconds * 1000);
+      await stampNextPress(app);
       const arrived = await arriveAndPress(x11, app, body.x, body.y);
       if (!arrived) {
         figures.missed++;
         continue;
       }
-      const seen = await gestureSeen(app);
+      const received = await pressReceived(app);
       await x11.mouseUp();
       figures.arrivalMs.push(arrived.arrivalMs);
-      figures.pressMs.push(Number(seen - arrived.pressedAt) / 1e6);
-      await waitFor(async () => ((await probe.scene()).gestureId === null ? true : undefined), 'the click ended', 30_000);
+      figures.pressMs.push(received - Number(arrived.pressedAt) / 1e6);
+      await waitFor(async () => ((await probe.controller()).mode !== 'drag' ? true : undefined), 'the click ended', 30_000);
     }
     return figures;
   } finally {
@@ -90,7 +102,7 @@ export async function main(args: string[]): Promise<void> {
   const rows: FigureRow<ClickFigures>[] = [
     ['pointer over the character → press routed to the pet, median ms', (r) => median(r.arrivalMs), 1],
     ['  p90 ms', (r) => quantile(r.arrivalMs, 0.9), 1],
-    ['press → page took it, median ms', (r) => median(r.pressMs), 1],
+    ['press → the page received it, median ms', (r) => median(r.pressMs), 1],
     ['  p90 ms', (r) => quantile(r.pressMs, 0.9), 1],
     ['first click in all (arrival + press), median ms', (r) => median(r.arrivalMs.map((a, i) => a + r.pressMs[i])), 1],
     ['clicks the pet window did not take within 2 s', (r) => r.missed, 0],

@@ -3,7 +3,7 @@
 until the X server routes a press there to a given window (input shapes considered: a window that lets clicks
 through is not found under the pointer). Then presses the first button there and prints
 
-    "<ms until routed> <monotonic ns of the press>"
+    "<ms until routed> <wall-clock ns of the press>"
 
 or "-1 0" (and presses nothing) when the window did not take the point within the limit. The button stays down;
 the caller releases it.
@@ -40,7 +40,8 @@ def main():
     routed = time.monotonic_ns()
     xtst.XTestFakeButtonEvent(display, 1, 1, 0)
     x11.XSync(display, 0)
-    print(f'{(routed - moved) / 1e6:.3f} {time.monotonic_ns()}')
+    # Wall clock: the page stamps the press it receives with the same clock.
+    print(f'{(routed - moved) / 1e6:.3f} {time.time_ns()}')
     x11.XCloseDisplay(display)
 
 
