@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, descendants, hasEnded, parentOf, rendererOf } from './support/processes';
+import { applicationProcess, descendants, hasEnded, lockHolder, parentOf, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -206,11 +206,14 @@ describe('settings and a hard kill', () => {
     console.log(`size change to the host's durable copy: ${ms} ms`);
     await sleep(Math.max(0, 2000 - (Date.now() - changedAt))); // the user's two seconds
     const application = applicationProcess(app);
+    const holder = lockHolder(app.dataDir);
     app.process.kill('SIGKILL');
     await new Promise((resolve) => (app.process.exitCode !== null || app.process.signalCode !== null ? resolve(null) : app.process.once('exit', resolve)));
     // The application dies with its supervisor, but a large process takes a moment to end on a busy machine:
     // a start before that would find the pet still there and leave quietly, as a second start does.
-    await waitFor(async () => (application === undefined || hasEnded(application) ? true : undefined), 'the killed application ended', 60_000);
+    // The next start leaves quietly while the data folder's lock is held: its holder must have ended too.
+    const ended = (pid: number | undefined) => pid === undefined || hasEnded(pid);
+    await waitFor(async () => (ended(application) && ended(holder) ? true : undefined), 'the killed application ended', 60_000);
 
     app = await launchMossle(desktop, { dataDir: app.dataDir });
     probe = new PetProbe(desktop, app);

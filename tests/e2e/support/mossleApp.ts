@@ -84,7 +84,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   let connected: Connection;
   try {
     connected = await connect(desktop, port, child.pid!, options.petTitle ?? PET_TITLE, () =>
-      child.exitCode !== null ? `mossle exited early: ${output}` : undefined,
+      child.exitCode !== null ? `mossle exited early with status ${child.exitCode}: ${output}` : undefined,
     );
   } catch (error) {
     // Nothing is left running when the application could not be brought up.

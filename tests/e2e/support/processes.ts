@@ -86,6 +86,16 @@ export function hasEnded(pid: number): boolean {
   }
 }
 
+/** The process that holds a data folder's instance lock, as its lock file names it; undefined without one. */
+export function lockHolder(dataDir: string): number | undefined {
+  try {
+    const pid = Number(readFileSync(`${dataDir}/mossle.lock`, 'utf8').split('\n')[0]);
+    return Number.isInteger(pid) && pid > 0 ? pid : undefined;
+  } catch {
+    return undefined;
+  }
+}
+
 export function applicationProcess(app: MossleApp): number | undefined {
   return descendants(app.process.pid!).find(
     (pid) => parentOf(pid) === app.process.pid && !commandLine(pid).includes('QtWebEngineProcess'),
