@@ -25,6 +25,9 @@ export class PageSession {
   private readonly pending = new Map<number, { resolve: (v: any) => void; reject: (e: Error) => void }>();
   private readonly listeners = new Map<string, Set<(params: any) => void>>();
 
+  /** Asked, when a call gets no answer, for what else can be seen of the application then. */
+  whenStuck?: () => Promise<string>;
+
   private constructor(private readonly socket: WebSocket, readonly target: PageTarget) {
     socket.on('message', (data) => {
       const message = JSON.parse(String(data));
@@ -61,10 +64,11 @@ export class PageSession {
   send<T = any>(method: string, params: Record<string, unknown> = {}, answerLimitMs = ANSWER_LIMIT_MS): Promise<T> {
     const id = this.nextId++;
     return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => {
+      const timer = setTimeout(async () => {
         this.pending.delete(id);
         const what = typeof params.expression === 'string' ? `: ${params.expression.slice(0, 120)}` : '';
-        reject(new Error(`no answer from ${this.target.url} to ${method} within ${answerLimitMs / 1000} s${what}`));
+        const seen = this.whenStuck ? await this.whenStuck().catch((error) => `no report: ${error}`) : '';
+        reject(new Error(`no answer from ${this.target.url} to ${method} within ${answerLimitMs / 1000} s (${seen})${what}`));
       }, answerLimitMs);
       this.pending.set(id, {
         resolve: (value) => (clearTimeout(timer), resolve(value)),

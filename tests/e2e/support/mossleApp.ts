@@ -9,7 +9,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { listPages, PageSession } from './cdp';
-import { descendants } from './processes';
+import { applicationOf, descendants } from './processes';
+import { reportStuck } from './stuckReport';
 import type { VirtualDesktop } from './virtualDesktop';
 import { waitFor } from './x11';
 
@@ -162,6 +163,8 @@ async function connect(
       }
       return undefined;
     };
+    pet.whenStuck = () => reportStuck(applicationOf(pid), panel);
+    panel.whenStuck = () => reportStuck(applicationOf(pid), pet);
     const petWindow = await waitFor(() => ours(petTitle), 'pet X window');
     const panelWindow = await waitFor(() => ours(PANEL_TITLE), 'panel X window');
     return { pet, panel, petWindow, panelWindow };

@@ -96,8 +96,11 @@ export function lockHolder(dataDir: string): number | undefined {
   }
 }
 
+/** The application itself: the supervisor's child that is not one of the web engine's processes. */
+export function applicationOf(supervisor: number): number | undefined {
+  return descendants(supervisor).find((pid) => parentOf(pid) === supervisor && !commandLine(pid).includes('QtWebEngineProcess'));
+}
+
 export function applicationProcess(app: MossleApp): number | undefined {
-  return descendants(app.process.pid!).find(
-    (pid) => parentOf(pid) === app.process.pid && !commandLine(pid).includes('QtWebEngineProcess'),
-  );
+  return applicationOf(app.process.pid!);
 }
