@@ -211,9 +211,11 @@ describe('settings and a hard kill', () => {
     await new Promise((resolve) => (app.process.exitCode !== null || app.process.signalCode !== null ? resolve(null) : app.process.once('exit', resolve)));
     // The application dies with its supervisor, but a large process takes a moment to end on a busy machine:
     // a start before that would find the pet still there and leave quietly, as a second start does.
-    // The next start leaves quietly while the data folder's lock is held: its holder must have ended too.
-    const ended = (pid: number | undefined) => pid === undefined || hasEnded(pid);
-    await waitFor(async () => (ended(application) && ended(holder) ? true : undefined), 'the killed application ended', 60_000);
+    // The next start leaves quietly while the data folder's lock is held, and the lock counts as held while its
+    // holder is still listed, even as a zombie: orphaned by the killed supervisor, it is listed until the system
+    // collects it, which takes seconds on a busy machine.
+    const gone = (pid: number | undefined) => pid === undefined || !existsSync(`/proc/${pid}`);
+    await waitFor(async () => (gone(application) && gone(holder) ? true : undefined), 'the killed application gone', 60_000);
 
     app = await launchMossle(desktop, { dataDir: app.dataDir });
     probe = new PetProbe(desktop, app);
