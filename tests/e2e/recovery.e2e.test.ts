@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, descendants, hasEnded, lockHolder, parentOf, rendererOf } from './support/processes';
+import { applicationProcess, descendants, parentOf, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -206,16 +206,12 @@ describe('settings and a hard kill', () => {
     console.log(`size change to the host's durable copy: ${ms} ms`);
     await sleep(Math.max(0, 2000 - (Date.now() - changedAt))); // the user's two seconds
     const application = applicationProcess(app);
-    const holder = lockHolder(app.dataDir);
     app.process.kill('SIGKILL');
     await new Promise((resolve) => (app.process.exitCode !== null || app.process.signalCode !== null ? resolve(null) : app.process.once('exit', resolve)));
-    // The application dies with its supervisor, but a large process takes a moment to end on a busy machine:
-    // a start before that would find the pet still there and leave quietly, as a second start does.
-    // The next start leaves quietly while the data folder's lock is held, and the lock counts as held while its
-    // holder is still listed, even as a zombie: orphaned by the killed supervisor, it is listed until the system
-    // collects it, which takes seconds on a busy machine.
-    const gone = (pid: number | undefined) => pid === undefined || !existsSync(`/proc/${pid}`);
-    await waitFor(async () => (gone(application) && gone(holder) ? true : undefined), 'the killed application gone', 60_000);
+    // The application (the holder of the data folder's lock) dies with its supervisor, but the next start
+    // leaves quietly, as a second start does, while it is still listed, even as a zombie: orphaned by the killed
+    // supervisor, it stays listed until the system collects it, which takes seconds on a busy machine.
+    await waitFor(async () => (application === undefined || !existsSync(`/proc/${application}`) ? true : undefined), 'the killed application gone', 60_000);
 
     app = await launchMossle(desktop, { dataDir: app.dataDir });
     probe = new PetProbe(desktop, app);

@@ -75,24 +75,13 @@ export async function rendererOf(app: MossleApp, page: PageSession): Promise<num
   throw new Error(`no renderer found for ${page.target.url}`);
 }
 
-/** The application process itself: the supervisor's child running the host (not one of the engine's). */
-/** Gone, or ended and only waiting to be reaped. */
-export function hasEnded(pid: number): boolean {
+/** A process's state letter as the system lists it ("R", "S", "Z" for ended and not yet collected…), or "gone". */
+export function processState(pid: number): string {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2).startsWith('Z');
+    return stat.slice(stat.lastIndexOf(')') + 2).split(' ')[0];
   } catch {
-    return true;
-  }
-}
-
-/** The process that holds a data folder's instance lock, as its lock file names it; undefined without one. */
-export function lockHolder(dataDir: string): number | undefined {
-  try {
-    const pid = Number(readFileSync(`${dataDir}/mossle.lock`, 'utf8').split('\n')[0]);
-    return Number.isInteger(pid) && pid > 0 ? pid : undefined;
-  } catch {
-    return undefined;
+    return 'gone';
   }
 }
 

@@ -4,21 +4,13 @@
  * to a file; the error's first line gets the short form, as a CI log's tail shows only that line.
  */
 import { execFile } from 'node:child_process';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { promisify } from 'node:util';
 
 import type { PageSession } from './cdp';
+import { processState } from './processes';
 
 const run = promisify(execFile);
-
-function processState(pid: number): string {
-  try {
-    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return stat.slice(stat.lastIndexOf(')') + 2).split(' ')[0];
-  } catch {
-    return 'gone';
-  }
-}
 
 /** The main thread's frames, innermost first, as "function" names only. */
 async function mainThreadFrames(pid: number): Promise<{ frames: string[]; full: string }> {
