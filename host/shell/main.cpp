@@ -29,11 +29,17 @@ void reportStartFailure(const std::string& error) {
 
 // The engine must keep the pet's timers and animation frames at full rate while its window is hidden
 // or covered, and must render WebGL on machines whose only GL is Mesa's software renderer.
-void addEngineFlags() {
+void prepareEngine() {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --disable-background-timer-throttling --disable-renderer-backgrounding"
              " --disable-backgrounding-occluded-windows --ignore-gpu-blocklist";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // Mesa's software rasterizer (llvmpipe) is shared by Qt's compositor on the main thread and the engine's
+    // in-process GPU thread; its worker threads deadlocked under load (the main thread waiting forever in a
+    // buffer swap, one worker on a fence's lock). Without workers each thread rasterizes its own draws, which
+    // was also cheaper on two cores (at rest 76 -> 64 % of a core, drag latency 67 -> 40 ms). No effect on
+    // hardware drivers; a value the user set stays.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
     // Chromium refuses to start its sandbox as root (containers, CI machines); it cannot run otherwise.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    addEngineFlags();
+    prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's own shader cache would go to the user's cache folder, outside the data directory.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
