@@ -12,6 +12,7 @@
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "HostApplication.h"
+#include "MainThreadWatchdog.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
@@ -21,6 +22,8 @@
 #include "update/ProcessRestart.h"
 
 namespace {
+
+constexpr double kMainThreadStallLimitSeconds = 45;
 
 void reportStartFailure(const std::string& error) {
     std::fprintf(stderr, "启动Mossle失败: %s\n", error.c_str());
@@ -119,6 +122,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     mossle::reportStarted();
+    // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
+    mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
     QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }

@@ -1,11 +1,12 @@
 /**
  * The application when something goes wrong: a page's renderer process killed (once, again soon after, the
  * panel's too), messages from a page that nest too deeply or are too large, a hard kill two seconds after a
- * settings change, a start with "always on top" off, a crash of the application process itself.
+ * settings change, a start with "always on top" off, a crash of the application process itself, its main thread
+ * stuck for good.
  */
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
@@ -285,4 +286,32 @@ describe('a crash of the application process', () => {
     expect(running).toEqual([applicationProcess(app)]);
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });
+
+  test('a main thread stuck for good ends the application, and the supervisor starts the pet again', async () => {
+    const stuck = applicationProcess(app)!;
+    // Only the main thread stops (as in a deadlock in the GL driver): the process and its other threads live on.
+    const freezer = spawn('python3', [resolve('tests/e2e/tools/freezeThread.py'), String(stuck)], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let freezerOutput = '';
+    freezer.stdout.on('data', (chunk) => (freezerOutput += chunk));
+    freezer.stderr.on('data', (chunk) => (freezerOutput += chunk));
+    try {
+      await waitFor(async () => (freezerOutput.includes('frozen') ? true : undefined), 'the main thread stopped');
+      await waitFor(
+        async () => (/Mossle: the main thread has not run for \d+ s; ending the application/.test(app.output()) ? true : undefined),
+        'the watchdog ending the application',
+        120_000,
+      );
+      await waitFor(async () => (/Mossle crashed \(SIGABRT\); starting it again in [\d.]+ s/.test(app.output()) ? true : undefined), 'the restart line');
+      await waitFor(async () => {
+        const started = applicationProcess(app);
+        return started && started !== stuck ? started : undefined;
+      }, 'the application started again');
+    } finally {
+      freezer.kill();
+    }
+    await app.reconnect();
+    await probe.shown();
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  }, 300_000);
 });
