@@ -49,9 +49,15 @@ MainThreadWatchdog::~MainThreadWatchdog() {
 
 void MainThreadWatchdog::watch() {
     std::unique_lock lock(mutex_);
-    const auto look = std::chrono::milliseconds(std::max<std::int64_t>(limitMs_ / 8, 250));
-    while (!wake_.wait_for(lock, look, [this] { return stopping_; })) {
-        const std::int64_t silentMs = monotonicMs() - lastBeatMs_.load();
+    const std::int64_t lookMs = std::max<std::int64_t>(limitMs_ / 8, 250);
+    std::int64_t lastLookMs = monotonicMs();
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(lookMs), [this] { return stopping_; })) {
+        const std::int64_t now = monotonicMs();
+        // This thread did not run either: the whole process was stopped (SIGSTOP, a debugger), not the main
+        // thread alone. The main thread gets a full limit from here to beat again.
+        if (now - lastLookMs > 4 * lookMs) lastBeatMs_.store(now);
+        lastLookMs = now;
+        const std::int64_t silentMs = now - lastBeatMs_.load();
         if (silentMs < limitMs_ || thisThreadIsTraced()) continue;
         std::fprintf(stderr, "Mossle: the main thread has not run for %lld s; ending the application\n",
                      static_cast<long long>(silentMs / 1000));

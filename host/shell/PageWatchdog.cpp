@@ -30,7 +30,12 @@ PageWatchdog::PageWatchdog(WebWindow* window, QString description, double limitS
 }
 
 void PageWatchdog::check() {
-    if (QCoreApplication::closingDown() || !silence_.hungAt(now())) return;
+    const double checkedAt = now();
+    // A check this late means the host itself did not run (stopped, or its main thread held up): the page's
+    // calls of that time are still queued, and the silence counts afresh.
+    if (checkedAt - lastCheck_ > 3 * kCheckIntervalMs / 1000.0) silence_.heard(checkedAt);
+    lastCheck_ = checkedAt;
+    if (QCoreApplication::closingDown() || !silence_.hungAt(checkedAt)) return;
     const qint64 pid = window_->page()->renderProcessPid();
     if (pid <= 0) return;
     std::fprintf(stderr, "Mossle: the %s has not called the host for %g s; ending its renderer\n",

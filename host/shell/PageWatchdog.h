@@ -25,6 +25,7 @@ private:
     QString description_;
     PageSilence silence_;
     QElapsedTimer clock_;
+    double lastCheck_ = 0;
     QTimer timer_;
 };
 

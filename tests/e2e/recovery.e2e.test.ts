@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, descendants, parentOf, rendererOf } from './support/processes';
+import { applicationProcess, descendants, parentOf, processState, rendererOf } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -286,6 +286,21 @@ describe('a crash of the application process', () => {
     expect(running).toEqual([applicationProcess(app)]);
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });
+
+  test('an application stopped as a whole for longer than the main thread\'s limit lives on when continued', async () => {
+    const stopped = applicationProcess(app)!;
+    const lines = rendererLines().length;
+    process.kill(stopped, 'SIGSTOP');
+    await waitFor(async () => (processState(stopped) === 'T' ? true : undefined), 'the application stopped');
+    await sleep(50_000); // beyond the main thread's 45 s limit: what is tested is that nothing happens after it
+    process.kill(stopped, 'SIGCONT');
+    await waitFor(async () => ((await app.panel.invoke('desktop_snapshot')).ok ? true : undefined), 'the host answering again', 60_000);
+    // The watchdog looks every few seconds: give it two looks after the continue.
+    await sleep(15_000);
+    expect(applicationProcess(app)).toBe(stopped);
+    expect(app.output()).not.toMatch(/the main thread has not run|has not called the host/);
+    expect(rendererLines().length).toBe(lines);
+  }, 300_000);
 
   test('a main thread stuck for good ends the application, and the supervisor starts the pet again', async () => {
     const stuck = applicationProcess(app)!;
