@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <pthread.h>
 #include <string>
 
 namespace mossle {
@@ -48,6 +49,7 @@ MainThreadWatchdog::~MainThreadWatchdog() {
 }
 
 void MainThreadWatchdog::watch() {
+    pthread_setname_np(pthread_self(), "mossle-watchdog");  // found by name in a debugger and in the tests
     std::unique_lock lock(mutex_);
     const std::int64_t lookMs = std::max<std::int64_t>(limitMs_ / 8, 250);
     std::int64_t lastLookMs = monotonicMs();

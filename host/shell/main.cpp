@@ -40,8 +40,7 @@ void prepareEngine() {
     // Mesa's software rasterizer (llvmpipe) is shared by Qt's compositor on the main thread and the engine's
     // in-process GPU thread; its worker threads deadlocked under load (the main thread waiting forever in a
     // buffer swap, one worker on a fence's lock). Without workers each thread rasterizes its own draws, which
-    // was also cheaper on two cores (at rest 76 -> 64 % of a core, drag latency 67 -> 40 ms). No effect on
-    // hardware drivers; a value the user set stays.
+    // was also cheaper on two cores. No effect on hardware drivers; a value the user set stays.
     if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
     // Chromium refuses to start its sandbox as root (containers, CI machines); it cannot run otherwise.
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, descendants, parentOf, processState, rendererOf } from './support/processes';
+import { applicationProcess, descendants, parentOf, processState, rendererOf, threadSleeps } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -64,6 +64,25 @@ function firstStandingState() {
     const state = await probe.controller();
     return state.mode === 'idle' && state.ground ? state : undefined;
   }, 'the pet standing again', 60_000);
+}
+
+/**
+ * Stops one thread of a process alone (its main thread: the thread id is the process id) and holds it until
+ * released or the process ends; a thread of a process stopped as a whole stays stopped when the process continues.
+ */
+async function freezeThread(tid: number): Promise<{ release: () => void }> {
+  const freezer = spawn('python3', [resolve('tests/e2e/tools/freezeThread.py'), String(tid)], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  freezer.stdout.on('data', (chunk) => (output += chunk));
+  freezer.stderr.on('data', (chunk) => (output += chunk));
+  const release = () => freezer.kill();
+  try {
+    await waitFor(async () => (output.includes('frozen') ? true : freezer.exitCode !== null ? Promise.reject(new Error(output)) : undefined), `thread ${tid} stopped`);
+  } catch (error) {
+    release();
+    throw error;
+  }
+  return { release };
 }
 
 /** The lines the host wrote about ended renderers. */
@@ -292,12 +311,26 @@ describe('a crash of the application process', () => {
     const lines = rendererLines().length;
     process.kill(stopped, 'SIGSTOP');
     await waitFor(async () => (processState(stopped) === 'T' ? true : undefined), 'the application stopped');
-    await sleep(50_000); // beyond the main thread's 45 s limit: what is tested is that nothing happens after it
-    process.kill(stopped, 'SIGCONT');
-    await waitFor(async () => ((await app.panel.invoke('desktop_snapshot')).ok ? true : undefined), 'the host answering again', 60_000);
-    // The watchdog looks every few seconds: give it two looks after the continue.
-    await sleep(15_000);
+    // The length of the stop is what is tested (beyond the main thread's 45 s limit); the process runs nothing meanwhile.
+    await sleep(50_000);
+    const sleepsBefore = threadSleeps(stopped, 'mossle-watchdog')!;
+    expect(sleepsBefore).toBeGreaterThan(0);
+    // The main thread stays held a little beyond the continue, so the watchdog's first look surely comes before
+    // the main thread's first beat (otherwise which runs first is up to the scheduler).
+    const mainThread = await freezeThread(stopped);
+    try {
+      process.kill(stopped, 'SIGCONT');
+      // The watchdog goes back to sleep after each look: two looks after the continue, the first of them the
+      // one that saw the whole process stopped.
+      await waitFor(async () => {
+        const sleeps = threadSleeps(stopped, 'mossle-watchdog');
+        return sleeps === undefined || sleeps >= sleepsBefore + 2 ? true : undefined; // undefined: the application ended
+      }, 'two looks of the watchdog', 60_000);
+    } finally {
+      mainThread.release();
+    }
     expect(applicationProcess(app)).toBe(stopped);
+    await waitFor(async () => ((await app.panel.invoke('desktop_snapshot')).ok ? true : undefined), 'the host answering again', 60_000);
     expect(app.output()).not.toMatch(/the main thread has not run|has not called the host/);
     expect(rendererLines().length).toBe(lines);
   }, 300_000);
@@ -305,12 +338,8 @@ describe('a crash of the application process', () => {
   test('a main thread stuck for good ends the application, and the supervisor starts the pet again', async () => {
     const stuck = applicationProcess(app)!;
     // Only the main thread stops (as in a deadlock in the GL driver): the process and its other threads live on.
-    const freezer = spawn('python3', [resolve('tests/e2e/tools/freezeThread.py'), String(stuck)], { stdio: ['ignore', 'pipe', 'pipe'] });
-    let freezerOutput = '';
-    freezer.stdout.on('data', (chunk) => (freezerOutput += chunk));
-    freezer.stderr.on('data', (chunk) => (freezerOutput += chunk));
+    const mainThread = await freezeThread(stuck);
     try {
-      await waitFor(async () => (freezerOutput.includes('frozen') ? true : undefined), 'the main thread stopped');
       await waitFor(
         async () => (/Mossle: the main thread has not run for \d+ s; ending the application/.test(app.output()) ? true : undefined),
         'the watchdog ending the application',
@@ -322,7 +351,7 @@ describe('a crash of the application process', () => {
         return started && started !== stuck ? started : undefined;
       }, 'the application started again');
     } finally {
-      freezer.kill();
+      mainThread.release();
     }
     await app.reconnect();
     await probe.shown();

@@ -93,3 +93,23 @@ export function applicationOf(supervisor: number): number | undefined {
 export function applicationProcess(app: MossleApp): number | undefined {
   return applicationOf(app.process.pid!);
 }
+
+/** How often the thread of `pid` named `name` has gone to sleep (its voluntary context switches), if it is there. */
+export function threadSleeps(pid: number, name: string): number | undefined {
+  let tasks: string[];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return undefined;
+  }
+  for (const task of tasks) {
+    try {
+      if (readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').trim() !== name) continue;
+      const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'utf8');
+      return Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1]);
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return undefined;
+}
