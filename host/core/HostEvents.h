@@ -10,9 +10,8 @@
 // | "desktop-watch"  | "pet"   | {"pointer", "windows",       | after each `show_pet`: which desktop changes the   |
 // |                  |         |  "fullScreen"}: booleans     | host reports from now on (below); the page may     |
 // |                  |         |                              | then poll more slowly while nothing happens        |
-// | "windows-changed"| "pet"   | null                         | another application's window appeared, vanished,   |
-// |                  |         |                              | moved, changed size or stacking: `window_surfaces` |
-// |                  |         |                              | may answer differently now. At most one per        |
+// | "windows-changed"| "pet"   | the window list, as          | another application's window appeared, vanished,   |
+// |                  |         | `window_surfaces` answers it | moved, changed size or stacking. At most one per   |
 // |                  |         |                              | `kWindowsChangedIntervalMs`, and one after the     |
 // |                  |         |                              | last change                                        |
 // | "full-screen"    | "pet"   | true / false                 | a full-screen window became active on the pet's    |

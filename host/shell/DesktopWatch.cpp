@@ -8,7 +8,9 @@
 #include "NativeWindowWatch.h"
 #include "QtHostServices.h"
 #include "core/ClickThroughUpdate.h"
+#include "core/DesktopSnapshot.h"
 #include "core/HostEvents.h"
+#include "core/WireJson.h"
 
 namespace mossle {
 
@@ -91,7 +93,10 @@ void DesktopWatch::readEvents() {
     }
 }
 
-void DesktopWatch::reportWindowsChanged() { (void)services_.sendEvent(kPetLabel, kWindowsChangedEvent, Json(nullptr)); }
+// The new list goes with the event: a window the pet rides is followed without another round trip.
+void DesktopWatch::reportWindowsChanged() {
+    (void)services_.sendEvent(kPetLabel, kWindowsChangedEvent, toJson(listWindowSurfaces(services_)));
+}
 
 void DesktopWatch::updateFullScreenCover() {
     WebWindow* pet = services_.window(QString::fromUtf8(kPetLabel));

@@ -80,6 +80,8 @@ export class DesktopSession {
   private covered = false;
   private lastActivity = Number.NEGATIVE_INFINITY;
   private lastWindowList = Number.NEGATIVE_INFINITY;
+  /** Window lists the host sent with its change reports. */
+  private windowListsReceived = 0;
   private windowListInFlight = false;
   private windowListAgain = false;
   private poll: PollLoop | null = null;
@@ -135,9 +137,11 @@ export class DesktopSession {
       this.watch = readDesktopWatch(payload);
       this.refreshWindows();
     });
-    host.listen('windows-changed', () => {
+    host.listen('windows-changed', (payload) => {
       this.noteActivity();
-      this.refreshWindows();
+      // The host sends the new list along; without it the page asks for the list itself.
+      if (Array.isArray(payload)) this.takeWindows(payload as WindowSurface[]);
+      else this.refreshWindows();
     });
     host.listen('full-screen', (payload) => {
       this.covered = payload === true;
@@ -298,6 +302,20 @@ export class DesktopSession {
   }
 
   /** Reads the window list, one request at a time: a refresh asked for meanwhile runs when it is answered. */
+  /** A window list as the host sent it with a change report: newer than any list asked for before it. */
+  private takeWindows(windows: WindowSurface[]): void {
+    if (!this.isReady) return;
+    this.windowListsReceived += 1;
+    this.lastWindowList = this.ports.clock();
+    this.applyWindows(windows);
+  }
+
+  private applyWindows(windows: WindowSurface[]): void {
+    this.controller.setWindows(windows);
+    // A window under the character may have moved: the controller follows at the next poll, now.
+    if (this.watch.windows && !this.covered) this.poll?.wake();
+  }
+
   private refreshWindows(): void {
     if (!this.isReady) return;
     if (this.windowListInFlight) {
@@ -306,13 +324,12 @@ export class DesktopSession {
     }
     this.windowListInFlight = true;
     this.lastWindowList = this.ports.clock();
+    const received = this.windowListsReceived;
     this.host
       .invoke<WindowSurface[]>('window_surfaces')
       .then((windows) => {
-        if (!Array.isArray(windows)) return;
-        this.controller.setWindows(windows);
-        // A window under the character may have moved: the controller follows at the next poll, now.
-        if (this.watch.windows && !this.covered) this.poll?.wake();
+        // A list the host sent meanwhile is newer than this answer.
+        if (Array.isArray(windows) && received === this.windowListsReceived) this.applyWindows(windows);
       })
       .catch((error) => this.ports.log('[desktop]', error))
       .finally(() => {

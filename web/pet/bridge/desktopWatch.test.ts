@@ -79,6 +79,46 @@ describe('with a host that reports desktop changes', () => {
     expect(placed[0].at - moved).toBeLessThanOrEqual(20);
   });
 
+  it('takes the window list the host sends with the change, without asking for it', async () => {
+    const { host, clock, controller } = await bootWatched();
+    host.surfaces = [{ id: 'x11-7', x: 900, y: 600, width: 500, height: 200 }];
+    controller.dragTo(controller.x, 100);
+    controller.drop();
+    host.emit('windows-changed', host.surfaces);
+    await clock.advance(4000);
+    expect(controller.ground?.id).toBe('window:x11-7');
+    await clock.advance(2000);
+
+    const lists = host.callsOf('window_surfaces').length;
+    const moved = clock.now;
+    host.emit('windows-changed', [{ id: 'x11-7', x: 900, y: 650, width: 500, height: 200 }]);
+    await clock.advance(40);
+    expect(host.callsOf('window_surfaces').length).toBe(lists);
+    expect(controller.footY).toBe(650);
+    const placed = host.callsOf('place_pet').filter((c) => c.at >= moved);
+    expect(placed[0].at - moved).toBeLessThanOrEqual(20);
+  });
+
+  it('keeps a list the host sent over an older answer that arrives after it', async () => {
+    const { host, clock, controller } = await bootWatched();
+    host.surfaces = [{ id: 'x11-7', x: 900, y: 600, width: 500, height: 200 }];
+    host.emit('windows-changed', null);
+    await clock.advance(10);
+    controller.dragTo(controller.x, 100);
+    controller.drop();
+    await clock.advance(4000);
+    expect(controller.ground?.id).toBe('window:x11-7');
+
+    // Asked for now, answered late with the window where it was…
+    host.delays.window_surfaces = 100;
+    host.emit('windows-changed', null);
+    await clock.advance(10);
+    // …while the host has sent it moved.
+    host.emit('windows-changed', [{ id: 'x11-7', x: 900, y: 650, width: 500, height: 200 }]);
+    await clock.advance(500);
+    expect(controller.footY).toBe(650);
+  });
+
   it('asks for one window list at a time however many changes arrive', async () => {
     const { host, clock } = await bootWatched();
     host.delays.window_surfaces = 30;
