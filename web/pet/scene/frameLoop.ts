@@ -43,6 +43,17 @@ function atRest(scene: RunningScene, now: number): boolean {
   });
 }
 
+/** At rest a due frame is drawn only once the pose has visibly moved since the last one (`RestDrawGate`). */
+function worthDrawing(scene: RunningScene, now: number, resting: boolean): boolean {
+  const { character, stage } = scene;
+  const posed = resting && character !== null;
+  // The gate reads the bones' world matrices: this frame's, not the last drawing's.
+  if (posed) character.model.updateMatrixWorld(true);
+  const { camera } = stage;
+  const pixelsPerUnit = (stage.renderer.domElement.height * camera.zoom) / (camera.top - camera.bottom);
+  return scene.restGate.shouldDraw(now, posed, posed ? [...character.bones.bones.values()] : [], pixelsPerUnit);
+}
+
 /** Head look, actions and pose, eyes and hair, advanced by one step. */
 function advance(scene: RunningScene, doc: Document, now: number, delta: number, rawDelta: number): void {
   const { director } = scene;
@@ -84,9 +95,9 @@ function wakeOnInput(scene: RunningScene, win: Window, wake: () => void): void {
 
 /**
  * One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing.
- * At rest only some frames are drawn (`FramePacer`), the page sleeps in between (`FrameScheduler`), and the
- * pose is updated only for the frames drawn: each advances everything by the whole time that passed, so every
- * clock keeps real time.
+ * At rest only some frames are due (`FramePacer`), the page sleeps in between (`FrameScheduler`), and the pose
+ * is updated only for the frames due: each advances everything by the whole time that passed, so every clock
+ * keeps real time. A due frame at rest is drawn once the pose has visibly moved (`RestDrawGate`).
  */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
   const { stage } = scene;
@@ -94,12 +105,12 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
   const frame = (now: number): void => {
     try {
       const resting = atRest(scene, now);
-      const draw = scene.pacer.shouldDraw(now, resting);
-      if (draw) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
+      const due = scene.pacer.shouldDraw(now, resting);
+      if (due) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
       sampleProjection(scene, now);
       if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
       stage.controls?.update();
-      if (draw) scene.drawing.draw(scene.character, !resting);
+      if (due && worthDrawing(scene, now, resting)) scene.drawing.draw(scene.character, !resting);
     } finally {
       // Asked after the frame (a frame that ended the rest is followed at once), and even when it failed.
       scheduler.next(atRest(scene, now) ? scene.pacer.untilRestFrame(now) : null);
@@ -113,6 +124,9 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
     },
     frame,
   );
-  wakeOnInput(scene, win, () => scheduler.wake());
+  wakeOnInput(scene, win, () => {
+    scene.restGate.wake();
+    scheduler.wake();
+  });
   scheduler.next(null);
 }

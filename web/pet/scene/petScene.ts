@@ -3,6 +3,7 @@ import { ActionDirector } from './actionDirector';
 import type { ModelInfo } from './character';
 import { restingDrag } from './dragState';
 import { FramePacer } from './framePacing';
+import { RestDrawGate } from './restDrawGate';
 import { startFrameLoop } from './frameLoop';
 import { LabControls } from './labControls';
 import { LiftPhysics } from './liftPhysics';
@@ -70,6 +71,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     headLook: resting,
     drawing: stageDrawing(stageSetUp.stage, stageSetUp.desktop),
     pacer: new FramePacer(),
+    restGate: new RestDrawGate(),
     projectionCost: { costMs: 0, peakCostMs: 0 },
     pointer: null,
     character: null,

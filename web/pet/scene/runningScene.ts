@@ -9,6 +9,7 @@ import type { EyeLabControls } from './eyeLabControls';
 import type { LabControls } from './labControls';
 import type { LiftPhysics } from './liftPhysics';
 import type { PoseComposer } from './poseComposer';
+import type { RestDrawGate } from './restDrawGate';
 import type {
   CharacterProjection,
   EyeProjection,
@@ -44,6 +45,7 @@ export interface RunningScene {
   readonly drag: DragState;
   headLook: HeadLook;
   readonly pacer: FramePacer;
+  readonly restGate: RestDrawGate;
   readonly projectionCost: ProjectionCost;
   pointer: PointerInteraction | null;
   character: Character | null;

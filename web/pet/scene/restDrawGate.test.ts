@@ -1,0 +1,70 @@
+import { Bone } from 'three';
+import { describe, expect, it } from 'vitest';
+import { REST_DRAW_MAX_GAP_MS, RestDrawGate } from './restDrawGate';
+
+/** 70 device pixels per scene unit: the default window at scale 1. */
+const PIXELS_PER_UNIT = 70;
+const PIXEL = 1 / PIXELS_PER_UNIT;
+
+/** A neck with a head bone on it, world matrices up to date. */
+function rig() {
+  const neck = new Bone();
+  const head = new Bone();
+  head.position.set(0, 0.5, 0);
+  neck.add(head);
+  const bones = [neck, head];
+  const update = () => neck.updateMatrixWorld(true);
+  update();
+  return { neck, head, bones, update };
+}
+
+describe('RestDrawGate', () => {
+  it('at rest, draws once the pose moved a device pixel since the last frame drawn, small steps adding up', () => {
+    const { neck, bones, update } = rig();
+    const gate = new RestDrawGate();
+    expect(gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT)).toBe(true);
+    const drawn: boolean[] = [];
+    for (let frame = 1; frame <= 6; frame++) {
+      neck.position.y = 0.3 * PIXEL * frame;
+      update();
+      drawn.push(gate.shouldDraw(100 * frame, true, bones, PIXELS_PER_UNIT));
+    }
+    // 0.3, 0.6, 0.9 px: not drawn; 1.2 px: drawn; then 0.3, 0.6 px from that one.
+    expect(drawn).toEqual([false, false, false, true, false, false]);
+  });
+
+  it('sees a bone that only turns: what hangs on it moves though its origin stays', () => {
+    const { head, bones, update } = rig();
+    const gate = new RestDrawGate();
+    gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT);
+    // A quarter unit along its axes, turned by 2 px ÷ 0.25 units: its arm ends move 2 px.
+    head.rotation.z = (2 * PIXEL) / 0.25;
+    update();
+    expect(gate.shouldDraw(100, true, bones, PIXELS_PER_UNIT)).toBe(true);
+  });
+
+  it.each([
+    ['while anything but breathing moves', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(100, false, bones, PIXELS_PER_UNIT)],
+    ['after a wake (a bridge event, the pointer on the page)', (gate: RestDrawGate, bones: Bone[]) => (gate.wake(), gate.shouldDraw(100, true, bones, PIXELS_PER_UNIT))],
+    ['once the longest gap has passed', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(REST_DRAW_MAX_GAP_MS, true, bones, PIXELS_PER_UNIT)],
+    ['with no size known yet', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(100, true, bones, 0)],
+    ['when the bones are others in number (a new model)', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(100, true, bones.slice(1), PIXELS_PER_UNIT)],
+  ])('draws a still pose %s', (_name, frame) => {
+    const { bones } = rig();
+    const gate = new RestDrawGate();
+    gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT);
+    expect(gate.shouldDraw(50, true, bones, PIXELS_PER_UNIT)).toBe(false);
+    expect(frame(gate, bones)).toBe(true);
+  });
+
+  it('draws the first rest frame after motion, then compares with it', () => {
+    const { neck, bones, update } = rig();
+    const gate = new RestDrawGate();
+    gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT);
+    neck.position.x = 0.5;
+    update();
+    expect(gate.shouldDraw(100, false, bones, PIXELS_PER_UNIT)).toBe(true);
+    expect(gate.shouldDraw(200, true, bones, PIXELS_PER_UNIT)).toBe(true);
+    expect(gate.shouldDraw(300, true, bones, PIXELS_PER_UNIT)).toBe(false);
+  });
+});
