@@ -67,10 +67,15 @@ function advance(scene: RunningScene, doc: Document, now: number, delta: number,
   }
 }
 
-/** Bridge events and pointer input that may end the rest: the sleeping frame loop wakes for them. */
-function wakeOnInput(scene: RunningScene, win: Window, wake: () => void): void {
+/**
+ * Bridge events and pointer input that may end the rest: the sleeping frame loop wakes for them. `picture`:
+ * the event may change the picture by more than the pose (a new size, the mirror, a command), so the next
+ * frame is drawn whatever the pose did. The pointer followed and the window's motion only count when they moved,
+ * and change the picture through the pose alone.
+ */
+function wakeOnInput(scene: RunningScene, win: Window, wake: (picture: boolean) => void): void {
   const { bridge } = scene;
-  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'wheel', 'keydown']) win.addEventListener(type, wake, true);
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'wheel', 'keydown']) win.addEventListener(type, () => wake(true), true);
   if (!bridge) return;
   for (const subscribe of [
     bridge.onAction,
@@ -78,19 +83,22 @@ function wakeOnInput(scene: RunningScene, win: Window, wake: () => void): void {
     bridge.onPause,
     bridge.onViewport,
     bridge.onCamera,
-    bridge.onLookPointer,
     bridge.onDragPointer,
     bridge.onDragLift,
     bridge.onDragDirection,
     bridge.onDragEnd,
   ]) {
-    subscribe(wake);
+    subscribe(() => wake(true));
   }
-  let last: { x: number; y: number } | null = null;
-  bridge.onMotion((record) => {
-    if (last && (record.x !== last.x || record.y !== last.y)) wake();
-    last = record;
-  });
+  const moved = (): ((record: { x: number; y: number }) => void) => {
+    let last: { x: number; y: number } | null = null;
+    return (record) => {
+      if (last && (record.x !== last.x || record.y !== last.y)) wake(false);
+      last = { x: record.x, y: record.y };
+    };
+  };
+  bridge.onLookPointer(moved());
+  bridge.onMotion(moved());
 }
 
 /**
@@ -124,8 +132,8 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
     },
     frame,
   );
-  wakeOnInput(scene, win, () => {
-    scene.restGate.wake();
+  wakeOnInput(scene, win, (picture) => {
+    if (picture) scene.restGate.wake();
     scheduler.wake();
   });
   scheduler.next(null);
