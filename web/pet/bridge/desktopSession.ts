@@ -301,7 +301,6 @@ export class DesktopSession {
     };
   }
 
-  /** Reads the window list, one request at a time: a refresh asked for meanwhile runs when it is answered. */
   /** A window list as the host sent it with a change report: newer than any list asked for before it. */
   private takeWindows(windows: WindowSurface[]): void {
     if (!this.isReady) return;
@@ -316,6 +315,7 @@ export class DesktopSession {
     if (this.watch.windows && !this.covered) this.poll?.wake();
   }
 
+  /** Reads the window list, one request at a time: a refresh asked for meanwhile runs when it is answered. */
   private refreshWindows(): void {
     if (!this.isReady) return;
     if (this.windowListInFlight) {
