@@ -2,6 +2,7 @@ import { PROJECTION_PERIOD_MS } from './characterProjection';
 import { isResting } from './framePacing';
 import { FrameClock, frameSteps } from './frameClock';
 import { FrameScheduler } from './frameScheduler';
+import { devicePixelsPerUnit } from './sceneStage';
 import type { RunningScene } from './runningScene';
 import { fitStage } from './stageSetUp';
 
@@ -49,9 +50,7 @@ function worthDrawing(scene: RunningScene, now: number, resting: boolean): boole
   const posed = resting && character !== null;
   // The gate reads the bones' world matrices: this frame's, not the last drawing's.
   if (posed) character.model.updateMatrixWorld(true);
-  const { camera } = stage;
-  const pixelsPerUnit = (stage.renderer.domElement.height * camera.zoom) / (camera.top - camera.bottom);
-  return scene.restGate.shouldDraw(now, posed, posed ? [...character.bones.bones.values()] : [], pixelsPerUnit);
+  return scene.restGate.shouldDraw(now, posed, posed ? [...character.bones.bones.values()] : [], devicePixelsPerUnit(stage));
 }
 
 /** Head look, actions and pose, eyes and hair, advanced by one step. */
@@ -113,7 +112,7 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
   const frame = (now: number): void => {
     try {
       const resting = atRest(scene, now);
-      const due = scene.pacer.shouldDraw(now, resting);
+      const due = scene.pacer.isDue(now, resting);
       if (due) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
       sampleProjection(scene, now);
       if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);

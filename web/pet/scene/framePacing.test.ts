@@ -38,7 +38,7 @@ describe('FramePacer', () => {
   function drawnFrames(resting: boolean, seconds: number): number {
     const pacer = new FramePacer();
     let drawn = 0;
-    for (let t = 0; t < seconds * 1000; t += 1000 / 60) if (pacer.shouldDraw(t, resting)) drawn++;
+    for (let t = 0; t < seconds * 1000; t += 1000 / 60) if (pacer.isDue(t, resting)) drawn++;
     return drawn;
   }
 
@@ -52,8 +52,8 @@ describe('FramePacer', () => {
 
   it('draws at once when motion starts again', () => {
     const pacer = new FramePacer();
-    expect(pacer.shouldDraw(0, true)).toBe(true);
-    expect(pacer.shouldDraw(16, true)).toBe(false);
-    expect(pacer.shouldDraw(33, false)).toBe(true);
+    expect(pacer.isDue(0, true)).toBe(true);
+    expect(pacer.isDue(16, true)).toBe(false);
+    expect(pacer.isDue(33, false)).toBe(true);
   });
 });

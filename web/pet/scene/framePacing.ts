@@ -41,8 +41,8 @@ export class FramePacer {
     return Math.max(0, this.lastDrawn + this.restIntervalMs - 8 - now);
   }
 
-  /** Whether the frame at `now` (milliseconds) should be drawn. */
-  shouldDraw(now: number, resting: boolean): boolean {
+  /** Whether the frame at `now` (ms) is due: its pose is advanced (at rest, `RestDrawGate` decides on drawing it). */
+  isDue(now: number, resting: boolean): boolean {
     // Half a frame of slack, so a 60 Hz display keeps an even rhythm at rest instead of drifting.
     if (resting && now - this.lastDrawn < this.restIntervalMs - 8) return false;
     this.lastDrawn = now;

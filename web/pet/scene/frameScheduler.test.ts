@@ -62,7 +62,7 @@ describe('FrameScheduler', () => {
     let drawn = 0;
     const scheduler: FrameScheduler = new FrameScheduler(fake.timers, (now) => {
       run += 1;
-      if (pacer.shouldDraw(now, true)) drawn += 1;
+      if (pacer.isDue(now, true)) drawn += 1;
       scheduler.next(pacer.untilRestFrame(now));
     });
     scheduler.next(null);

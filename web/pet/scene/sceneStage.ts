@@ -109,3 +109,8 @@ export function createSceneStage(options: {
 
   return { renderer, scene, camera, controls, keyLight: key, ground, ring, root, guideLine };
 }
+
+/** Drawing-buffer (device) pixels per scene unit, as the camera shows the stage now. */
+export function devicePixelsPerUnit({ renderer, camera }: Pick<SceneStage, 'renderer' | 'camera'>): number {
+  return (renderer.domElement.height * camera.zoom) / (camera.top - camera.bottom);
+}

@@ -4,11 +4,11 @@
  * lives) the scene goes through `EdgeAntialiasing` instead of multisampling, and the key light's shadow map is
  * sized to the window and rendered again only when the pose has moved visibly (`desktopShadow`).
  */
-import { Vector2, type Bone } from 'three';
+import type { Bone } from 'three';
 import type { Character } from './character';
 import { shadowMapSize, ShadowRefresh } from './desktopShadow';
 import { EdgeAntialiasing } from './edgeAntialiasing';
-import type { SceneStage } from './sceneStage';
+import { devicePixelsPerUnit, type SceneStage } from './sceneStage';
 
 export interface StageDrawing {
   /** Draws one frame; `moving`: anything but breathing changes the picture. */
@@ -26,7 +26,6 @@ class PlainDrawing implements StageDrawing {
 class DesktopDrawing implements StageDrawing {
   private readonly antialiasing: EdgeAntialiasing;
   private readonly refresh = new ShadowRefresh();
-  private readonly buffer = new Vector2();
   private bones: Bone[] = [];
   private positions = new Float64Array(0);
   private boneSource: Character | null = null;
@@ -40,8 +39,7 @@ class DesktopDrawing implements StageDrawing {
 
   draw(character: Character | null, moving: boolean): void {
     const { renderer, camera, keyLight } = this.stage;
-    renderer.getDrawingBufferSize(this.buffer);
-    const size = shadowMapSize((this.buffer.y * camera.zoom) / (camera.top - camera.bottom));
+    const size = shadowMapSize(devicePixelsPerUnit(this.stage));
     if (keyLight.shadow.mapSize.x !== size) {
       keyLight.shadow.mapSize.set(size, size);
       keyLight.shadow.map?.dispose();
