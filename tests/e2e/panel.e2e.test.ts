@@ -98,10 +98,15 @@ describe('the menu panel', () => {
   });
 
   test('an action chosen in the menu plays and is marked while it plays', async () => {
+    // Gravity switched on again drops the pet, and its landing would take over from an action chosen meanwhile.
+    await probe.settled();
     await menu.openAt(200, 150);
     await menu.choose('[data-action="wave"]', 'actions');
     await menu.hidden();
-    await waitFor(async () => ((await probe.scene()).mode === 'wave' ? true : undefined), 'waving');
+    await waitFor(async () => ((await probe.scene()).mode === 'wave' ? true : undefined), 'waving').catch(async (error: Error) => {
+      const marked = await menu.evaluate('document.querySelector("[data-action].active")?.dataset.action ?? null');
+      throw new Error(`${error.message}: scene ${(await probe.scene()).mode}, controller ${(await probe.controller()).mode}, marked ${marked}`);
+    });
     await menu.marked('[data-action="wave"]');
     await waitFor(async () => ((await probe.scene()).mode === 'breath' ? true : undefined), 'breathing again', 60_000);
   });
