@@ -135,6 +135,14 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
   }
 }
 
+/** Two per-thread tables added up (the supervisor and the application are both the host's program). */
+function addedUp(a: Map<string, number> | undefined, b: Map<string, number> | undefined): Map<string, number> | undefined {
+  if (!a || !b) return a ?? b;
+  const sum = new Map(a);
+  for (const [name, cpu] of b) sum.set(name, (sum.get(name) ?? 0) + cpu);
+  return sum;
+}
+
 /**
  * The processes by name: zygotes added up; renderers in the order they started (the pet page loads first,
  * the panel's second, or one renderer for both).
@@ -147,10 +155,13 @@ function byRole(processes: ProcessUse[]): Map<string, ProcessUse> {
     if (p.role === 'renderer') continue;
     const name = p.role === 'zygote' ? 'zygotes' : p.role;
     const known = named.get(name);
-    named.set(name, known ? { ...known, cpu: known.cpu + p.cpu, pss: known.pss + p.pss } : p);
+    named.set(name, known ? { ...known, cpu: known.cpu + p.cpu, pss: known.pss + p.pss, threads: addedUp(known.threads, p.threads) } : p);
   }
   return named;
 }
+
+/** The host's threads that carry its share: the engine's GPU thread draws the page, the main thread composites the window. */
+const HOST_THREADS = ['Chrome_InProcGp', 'mossle'];
 
 function printTable(runs: RestFigures[]): void {
   const rows: FigureRow<RestFigures>[] = [
@@ -159,6 +170,9 @@ function printTable(runs: RestFigures[]): void {
   ];
   const roles = [...new Set(runs.flatMap((r) => [...byRole(r.rest.processes).keys()]))];
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get(role)?.cpu ?? 0), 1]);
+  for (const thread of HOST_THREADS) {
+    rows.push([`    host: ${thread}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get('host')?.threads?.get(thread) ?? 0), 1]);
+  }
   rows.push(['at rest: walks', (r) => r.walks, 0]);
   rows.push(['at rest: PSS of the tree, MiB', (r) => r.rest.pss, 1]);
   for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);

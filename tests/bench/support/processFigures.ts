@@ -13,8 +13,8 @@ function readOr(path: string): string {
   }
 }
 
-/** User plus system CPU seconds used so far; 0 for a process that is gone. */
-export function cpuSeconds(pid: number): number {
+/** User plus system CPU seconds used so far; 0 for a process (or `pid/task/tid` thread) that is gone. */
+export function cpuSeconds(pid: number | string): number {
   const stat = readOr(`/proc/${pid}/stat`);
   if (!stat) return 0;
   const fields = stat.slice(stat.lastIndexOf(') ') + 2).split(' ');
@@ -54,17 +54,38 @@ export interface ProcessUse {
   /** Share of one core over the interval. */
   cpu: number;
   pss: number;
+  /** The host only: share of one core per thread name (its GPU thread draws, its main thread composites). */
+  threads?: Map<string, number>;
+}
+
+/** CPU seconds per thread name of a process (threads of one name added up). */
+function threadSeconds(pid: number): Map<string, number> {
+  const seconds = new Map<string, number>();
+  let tasks: string[] = [];
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return seconds;
+  }
+  for (const task of tasks) {
+    const name = readOr(`/proc/${pid}/task/${task}/comm`).trim();
+    if (name) seconds.set(name, (seconds.get(name) ?? 0) + cpuSeconds(`${pid}/task/${task}`));
+  }
+  return seconds;
 }
 
 /** CPU use of every process of the tree between `start()` and `finish()`, and the tree's memory at the end. */
 export class TreeMeter {
   private before = new Map<number, number>();
+  private threadsBefore = new Map<number, Map<string, number>>();
   private startedAt = 0;
 
   constructor(private readonly root: number) {}
 
   start(): void {
-    this.before = new Map(processTree(this.root).map((pid) => [pid, cpuSeconds(pid)]));
+    const pids = processTree(this.root);
+    this.before = new Map(pids.map((pid) => [pid, cpuSeconds(pid)]));
+    this.threadsBefore = new Map(pids.filter((pid) => processRole(pid) === 'host').map((pid) => [pid, threadSeconds(pid)]));
     this.startedAt = performance.now();
   }
 
@@ -74,7 +95,12 @@ export class TreeMeter {
     const processes: ProcessUse[] = [];
     for (const pid of pids) {
       const used = cpuSeconds(pid) - (this.before.get(pid) ?? 0);
-      processes.push({ pid, role: processRole(pid), cpu: Math.max(0, used) / seconds, pss: pssMiB(pid) });
+      const use: ProcessUse = { pid, role: processRole(pid), cpu: Math.max(0, used) / seconds, pss: pssMiB(pid) };
+      const threadsBefore = this.threadsBefore.get(pid);
+      if (threadsBefore) {
+        use.threads = new Map([...threadSeconds(pid)].map(([name, now]) => [name, Math.max(0, now - (threadsBefore.get(name) ?? 0)) / seconds]));
+      }
+      processes.push(use);
     }
     return {
       seconds,
