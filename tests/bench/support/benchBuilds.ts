@@ -3,7 +3,7 @@
  * revision (main by default) checked out into a temporary folder and built there with ccache. A finished
  * build of a revision is kept and reused by later runs (keyed by its commit).
  */
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, rmSync, symlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -34,11 +34,11 @@ export function buildRevision(revision: string): BenchBuild {
     execFileSync('sh', ['-c', `git archive ${commit} | tar -x -C '${folder}'`], { cwd: REPO, stdio: 'inherit' });
     // The same npm packages: the lock file is the one of the working tree's installation.
     symlinkSync(join(REPO, 'node_modules'), join(folder, 'node_modules'));
-    execFileSync(
-      'cmake',
-      ['-S', folder, '-B', join(folder, 'build'), '-DCMAKE_BUILD_TYPE=Release', '-DCMAKE_CXX_COMPILER_LAUNCHER=ccache'],
-      { stdio: ['ignore', 'ignore', 'inherit'] },
-    );
+    // ccache, where the machine has it, makes building another revision a matter of seconds after the first.
+    const launcher = spawnSync('ccache', ['--version'], { stdio: 'ignore' }).status === 0 ? ['-DCMAKE_CXX_COMPILER_LAUNCHER=ccache'] : [];
+    execFileSync('cmake', ['-S', folder, '-B', join(folder, 'build'), '-DCMAKE_BUILD_TYPE=Release', ...launcher], {
+      stdio: ['ignore', 'ignore', 'inherit'],
+    });
     execFileSync('cmake', ['--build', join(folder, 'build'), '-j2', '--target', 'mossle'], { stdio: ['ignore', 'ignore', 'inherit'] });
   }
   return { label: revision, binary, commit };
