@@ -214,18 +214,26 @@ describe('blinks on the projector', () => {
     expect(eyes.config.projectionDirection[2]).toBe(-1);
   });
 
-  it('redraws the face when a frame changes and marks it for upload', () => {
+  it('redraws the face when a frame changes, marks it for upload and says the picture changed', () => {
     const { eyes } = projectorOnFixture();
     const version = eyes.texture.version;
+    const picture = eyes.pictureVersion;
     eyes.update(0.01);
     expect(eyes.texture.version).toBe(version);
+    // The frame loop draws a frame at rest only for a new picture: none while the eyes stay as they are.
+    expect(eyes.pictureVersion).toBe(picture);
     eyes.blink('right', 'button');
+    expect(eyes.pictureVersion).toBe(picture);
     eyes.update(0.1);
     expect(eyes.frame).toEqual({ left: 0, right: 3 });
     expect(eyes.texture.version).toBeGreaterThan(version);
+    expect(eyes.pictureVersion).toBeGreaterThan(picture);
     expect(eyes.blinking).toBe(true);
+    const during = eyes.pictureVersion;
     eyes.update(0.4);
     expect(eyes.blinking).toBe(false);
+    // The frame that ends the blink opens the eye: a new picture too.
+    expect(eyes.pictureVersion).toBeGreaterThan(during);
   });
 
   it('dispose takes the shell out of the scene', () => {

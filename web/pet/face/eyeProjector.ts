@@ -78,6 +78,7 @@ export class EyeProjector {
   decal: SkinnedMesh | null = null;
   private readonly blinks: BlinkController;
   private readonly onChange: (projector: EyeProjector) => void;
+  private pictureChanges = 0;
 
   constructor(options: EyeProjectorOptions) {
     const head = options.headMesh;
@@ -153,9 +154,13 @@ export class EyeProjector {
   set randomEnabled(enabled: boolean) {
     this.blinks.randomEnabled = enabled;
   }
-  /** True while a blink plays: the picture changes every frame. */
+  /** True while a blink plays: the face's picture changes with each of its frames. */
   get blinking(): boolean {
     return this.blinks.blinking;
+  }
+  /** Changes whenever the face's picture does (each frame of a blink, a frame set by hand, a new shell). */
+  get pictureVersion(): number {
+    return this.pictureChanges;
   }
   /** The face canvas (1338 × 621) the shell shows. */
   get canvas(): HTMLCanvasElement {
@@ -199,6 +204,7 @@ export class EyeProjector {
   draw(): void {
     this.face.compose(this.frame.left, this.frame.right);
     this.texture.needsUpdate = true;
+    this.pictureChanges++;
   }
 
   sideAt(uv: Vector2 | { x: number; y: number } | null | undefined): EyeSide | null {
@@ -243,6 +249,7 @@ export class EyeProjector {
     this.attachments = cut.attachments;
     this.stats = cut.stats;
     this.projector = cut.projector;
+    this.pictureChanges++;
     this.onChange(this);
   }
 

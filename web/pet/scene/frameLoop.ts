@@ -27,8 +27,11 @@ export function sampleProjection(scene: Pick<RunningScene, 'projection' | 'bridg
   }
 }
 
-/** True when nothing but breathing moves the picture, so the rest drawing rate applies. */
-function atRest(scene: RunningScene, now: number): boolean {
+/**
+ * True when nothing but breathing moves the picture, so the rest drawing rate applies. `blinkMoves` false: a blink
+ * playing does not count (its frames change only the face).
+ */
+function atRest(scene: RunningScene, now: number, blinkMoves = true): boolean {
   const { director, drag, headLook } = scene;
   return isResting({
     desktop: scene.desktop,
@@ -39,18 +42,22 @@ function atRest(scene: RunningScene, now: number): boolean {
     liftWeight: scene.lift.weight,
     headTurning: headLook.turning,
     // Read before the frame's update: the frame that ends a blink is drawn too, so the open eye shows at once.
-    blinking: scene.eyes?.blinking === true,
+    blinking: blinkMoves && scene.eyes?.blinking === true,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
   });
 }
 
-/** At rest a due frame is drawn only once the pose has visibly moved since the last one (`RestDrawGate`). */
-function worthDrawing(scene: RunningScene, now: number, resting: boolean): boolean {
+/**
+ * At rest (a blink playing included) a due frame is drawn only once the pose has visibly moved since the last
+ * one, or the face shows another picture (`RestDrawGate`).
+ */
+function worthDrawing(scene: RunningScene, now: number, still: boolean): boolean {
   const { character, stage } = scene;
-  const posed = resting && character !== null;
+  const posed = still && character !== null;
   // The gate reads the bones' world matrices: this frame's, not the last drawing's.
   if (posed) character.model.updateMatrixWorld(true);
-  return scene.restGate.shouldDraw(now, posed, posed ? [...character.bones.bones.values()] : [], devicePixelsPerUnit(stage));
+  const bones = posed ? [...character.bones.bones.values()] : [];
+  return scene.restGate.shouldDraw(now, posed, bones, devicePixelsPerUnit(stage), scene.eyes?.pictureVersion ?? 0);
 }
 
 /** Head look, actions and pose, eyes and hair, advanced by one step. */
@@ -104,7 +111,9 @@ function wakeOnInput(scene: RunningScene, win: Window, wake: (picture: boolean) 
  * One animation-frame loop; each frame runs timing, head look, pose, eyes, hair, projection, hover, drawing.
  * At rest only some frames are due (`FramePacer`), the page sleeps in between (`FrameScheduler`), and the pose
  * is updated only for the frames due: each advances everything by the whole time that passed, so every clock
- * keeps real time. A due frame at rest is drawn once the pose has visibly moved (`RestDrawGate`).
+ * keeps real time. A due frame at rest is drawn once the pose has visibly moved (`RestDrawGate`). While a blink
+ * plays every frame is due, and drawn when the face's picture changed or the pose moved: the body then counts as
+ * still, so its shadow is not rendered again for every frame of the blink.
  */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
   const { stage } = scene;
@@ -112,12 +121,13 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
   const frame = (now: number): void => {
     try {
       const resting = atRest(scene, now);
+      const still = resting || atRest(scene, now, false);
       const due = scene.pacer.isDue(now, resting);
       if (due) for (const step of frameSteps(clock.tick(now))) advance(scene, doc, now, step.delta, step.rawDelta);
       sampleProjection(scene, now);
       if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
       stage.controls?.update();
-      if (due && worthDrawing(scene, now, resting)) scene.drawing.draw(scene.character, !resting);
+      if (due && worthDrawing(scene, now, still)) scene.drawing.draw(scene.character, !still);
     } finally {
       // Asked after the frame (a frame that ended the rest is followed at once), and even when it failed.
       scheduler.next(atRest(scene, now) ? scene.pacer.untilRestFrame(now) : null);

@@ -48,6 +48,7 @@ describe('RestDrawGate', () => {
     ['after a wake (a bridge event, the pointer on the page)', (gate: RestDrawGate, bones: Bone[]) => (gate.wake(), gate.shouldDraw(100, true, bones, PIXELS_PER_UNIT))],
     ['once the longest gap has passed', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(REST_DRAW_MAX_GAP_MS, true, bones, PIXELS_PER_UNIT)],
     ['with no size known yet', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(100, true, bones, 0)],
+    ['when the face shows another picture (a blink frame)', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(100, true, bones, PIXELS_PER_UNIT, 1)],
     ['when the bones are others in number (a new model)', (gate: RestDrawGate, bones: Bone[]) => gate.shouldDraw(100, true, bones.slice(1), PIXELS_PER_UNIT)],
   ])('draws a still pose %s', (_name, frame) => {
     const { bones } = rig();

@@ -5,7 +5,9 @@
  * second, and each frame drawn costs the same whether it moved a pixel or a hundredth of one.
  *
  * Anything else that can change the picture at rest wakes the frame loop (a bridge event, the pointer on the
- * page) and the next frame is drawn whatever the pose did; so is one at least every `REST_DRAW_MAX_GAP_MS`.
+ * page) and the next frame is drawn whatever the pose did; so is one at least every `REST_DRAW_MAX_GAP_MS`, and
+ * one whose face shows another picture (a blink's frame: the frame loop runs at full rate while a blink plays,
+ * faster than the blink's own frames).
  */
 import type { Object3D } from 'three';
 
@@ -34,6 +36,7 @@ export function posePoints(bones: readonly Object3D[], into: Float64Array<ArrayB
 export class RestDrawGate {
   private drawn: Float64Array<ArrayBuffer> | null = null;
   private drawnAt = Number.NEGATIVE_INFINITY;
+  private drawnFace = 0;
   private woken = true;
   private points: Float64Array<ArrayBuffer> = new Float64Array(0);
 
@@ -43,22 +46,25 @@ export class RestDrawGate {
   }
 
   /**
-   * Whether the frame at `now` (ms) is drawn. `resting`: nothing but breathing moves (otherwise every frame is
-   * drawn); `bones`: the pose, their world matrices up to date; `pixelsPerUnit`: device pixels per scene unit.
+   * Whether the frame at `now` (ms) is drawn. `resting`: nothing but breathing (and blinking) moves, otherwise
+   * every frame is drawn; `bones`: the pose, their world matrices up to date; `pixelsPerUnit`: device pixels per
+   * scene unit; `face`: the version of the face's picture, which changes with each frame of a blink.
    */
-  shouldDraw(now: number, resting: boolean, bones: readonly Object3D[], pixelsPerUnit: number): boolean {
+  shouldDraw(now: number, resting: boolean, bones: readonly Object3D[], pixelsPerUnit: number, face = 0): boolean {
     if (!resting) {
       // The first frame at rest is drawn and the ones after it are compared with it.
       this.drawn = null;
       this.drawnAt = now;
+      this.drawnFace = face;
       this.woken = false;
       return true;
     }
     this.points = posePoints(bones, this.points);
-    const draw = this.woken || now - this.drawnAt >= REST_DRAW_MAX_GAP_MS || this.travelled(pixelsPerUnit);
+    const draw = this.woken || face !== this.drawnFace || now - this.drawnAt >= REST_DRAW_MAX_GAP_MS || this.travelled(pixelsPerUnit);
     if (draw) {
       this.drawn = Float64Array.from(this.points);
       this.drawnAt = now;
+      this.drawnFace = face;
       this.woken = false;
     }
     return draw;

@@ -66,8 +66,10 @@ export interface EyeProjection {
   readonly decal?: Object3D | null;
   /** The current eye configuration (plain data). */
   readonly config?: { readonly surfaceOffset?: number };
-  /** True while a blink plays: the picture changes every frame. */
+  /** True while a blink plays: the face's picture changes with each of its frames. */
   readonly blinking?: boolean;
+  /** Changes whenever the face's picture does (each frame of a blink, a frame set by hand, a new shell). */
+  readonly pictureVersion?: number;
   /** Which eye a texture coordinate of the face lies on. */
   sideAt?(uv: Vector2): 'left' | 'right' | null;
   blink?(side: 'left' | 'right' | 'both', reason: string): void;
