@@ -281,7 +281,9 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
         return [share(${-grip!.x}), share(${SCREEN.width - 1 - grip!.x})];
       })()`);
       console.log(`standing with the grip on the left edge: ${leftShare.toFixed(3)} on screen, on the right edge: ${rightShare.toFixed(3)}`);
-      const toRight = rightShare <= leftShare;
+      // Shares within two percent are the same for this test (the silhouette is nearly symmetric): then the right
+      // edge, so that every run takes the same path instead of one chosen by a rounding.
+      const toRight = rightShare <= leftShare + 0.02;
       const inward = toRight ? -1 : 1;
       const grabbed = await lift();
       // Into a bottom corner: the grip leaves about half the body beyond the side edge and the legs below the
