@@ -236,6 +236,21 @@ describe('blinks on the projector', () => {
     expect(eyes.pictureVersion).toBeGreaterThan(during);
   });
 
+  it.each([
+    ['the second shut frame', 4, 5],
+    ['the open frame that ends a blink', 12, 0],
+  ])('neither redraws nor uploads %s: it shows the same picture', (_name, from, to) => {
+    const { eyes } = projectorOnFixture();
+    eyes.setFrame('both', from);
+    const [version, picture] = [eyes.texture.version, eyes.pictureVersion];
+    eyes.setFrame('both', to);
+    expect(eyes.frame).toEqual({ left: to, right: to });
+    expect([eyes.texture.version, eyes.pictureVersion]).toEqual([version, picture]);
+    eyes.setFrame('left', 3);
+    expect(eyes.texture.version).toBeGreaterThan(version);
+    expect(eyes.pictureVersion).toBeGreaterThan(picture);
+  });
+
   it('dispose takes the shell out of the scene', () => {
     const { eyes, model } = projectorOnFixture();
     eyes.dispose();

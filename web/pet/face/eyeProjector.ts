@@ -15,6 +15,7 @@ import {
 } from 'three';
 import { pageArtSurface, type ArtSurface } from './artCanvas';
 import { renderBlinkFrames } from './blinkFrames';
+import { closureAt } from './closure';
 import { BlinkController, type ActiveBlink, type BlinkEvent, type BlinkReason, type BlinkSide, type EyePair } from './blinkController';
 import { ART_HEIGHT, ART_WIDTH } from './eyeArt';
 import { changedConfig, copyEyeConfig, startingConfig, type EyeConfig } from './eyeConfig';
@@ -79,6 +80,8 @@ export class EyeProjector {
   private readonly blinks: BlinkController;
   private readonly onChange: (projector: EyeProjector) => void;
   private pictureChanges = 0;
+  /** The closures of the two eyes the face canvas shows, once composed. */
+  private composed: [number, number] | null = null;
 
   constructor(options: EyeProjectorOptions) {
     const head = options.headMesh;
@@ -200,8 +203,15 @@ export class EyeProjector {
     this.blinks.schedule();
   }
 
-  /** Recomposes the face canvas from the two shown frames and marks it for upload. */
+  /**
+   * Recomposes the face canvas from the two shown frames and marks it for upload, unless it shows their pictures
+   * already: frames of equal closure are the same picture (the shut frames 4 and 5, the open 12 and 0), and each
+   * upload and each frame drawn for it costs the same whether or not a pixel changed.
+   */
   draw(): void {
+    const closures: [number, number] = [closureAt(this.frame.left), closureAt(this.frame.right)];
+    if (this.composed?.[0] === closures[0] && this.composed[1] === closures[1]) return;
+    this.composed = closures;
     this.face.compose(this.frame.left, this.frame.right);
     this.texture.needsUpdate = true;
     this.pictureChanges++;

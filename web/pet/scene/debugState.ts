@@ -29,6 +29,7 @@ export interface DebugSources {
   characterProjection: ProjectionReadout | null;
   grip: GripScreenPoint | null;
   eyes: unknown;
+  framesDrawn: { whole: number; facePart: number };
 }
 
 const round = (values: ArrayLike<number>): number[] => Array.from(values);
@@ -89,6 +90,7 @@ export function debugState(sources: DebugSources): Record<string, unknown> {
     stageSize: sources.stageSize,
     viewportResizes: sources.viewportResizes,
     eyes: sources.eyes,
+    framesDrawn: { ...sources.framesDrawn },
     bones,
   };
 }

@@ -10,8 +10,13 @@
  * character's outline also blends its alpha, so the outline gets the partial coverage multisampling gave it.
  * Edges are found on a brightness that counts coverage too, so a dark part against the transparent background
  * is smoothed as well.
+ *
+ * The copied picture is kept: a frame that changes only a part of it (`renderPart`) draws that part and copies
+ * it in, and the pass draws the whole picture from the copy (the canvas does not keep its pixels once shown).
+ * Given the area the character covers, the copy and the pass keep to it: around it the window is empty.
  */
 import { FramebufferTexture, LinearFilter, NoBlending, ShaderMaterial, Vector2, type Camera, type Scene, type WebGLRenderer } from 'three';
+import { grown, type PixelRect } from './pixelRect';
 import { FullScreenQuad } from 'three/examples/jsm/postprocessing/Pass.js';
 
 const vertexShader = /* glsl */ `
@@ -64,11 +69,21 @@ const fragmentShader = /* glsl */ `
     gl_FragColor = blended;
   }`;
 
+/**
+ * How far the edge pass reads around a pixel it writes: half its longest step (8 texels) and the filter's texel.
+ * The pass runs 2 pixels around the character's area (where its outline's neighbours lie); the picture is kept
+ * 8 pixels around it, so every pixel the pass reads was kept.
+ */
+const PASS_MARGIN = 2;
+const KEPT_MARGIN = 8;
+
 export class EdgeAntialiasing {
   private picture: FramebufferTexture | null = null;
   private readonly material: ShaderMaterial;
   private readonly quad: FullScreenQuad;
   private readonly size = new Vector2();
+  /** Whether `picture` holds the last frame drawn at the canvas's present size. */
+  private pictureKept = false;
 
   constructor(private readonly renderer: WebGLRenderer) {
     this.material = new ShaderMaterial({
@@ -85,10 +100,41 @@ export class EdgeAntialiasing {
     this.quad = new FullScreenQuad(this.material);
   }
 
-  /** Draws the scene to the canvas, anti-aliased. */
-  render(scene: Scene, camera: Camera): void {
-    const { renderer, size } = this;
-    renderer.getDrawingBufferSize(size);
+  /**
+   * Draws the scene to the canvas, anti-aliased. `area`: a rectangle (device pixels from the bottom left) that
+   * holds everything the scene draws, or null; the screen passes keep to it.
+   */
+  render(scene: Scene, camera: Camera, area: PixelRect | null = null): void {
+    const kept = this.preparePicture();
+    this.renderer.setRenderTarget(null);
+    this.renderer.render(scene, camera);
+    this.keep(kept && area ? grown(area, KEPT_MARGIN, this.size.x, this.size.y) : null);
+    this.smooth(area);
+  }
+
+  /**
+   * Draws the scene anew inside `rect` only, the last frame's picture around it (which holds everything else of
+   * the scene as it stands), anti-aliased as a whole. The first frame at a size is drawn whole.
+   */
+  renderPart(scene: Scene, camera: Camera, rect: PixelRect, area: PixelRect | null = null): void {
+    const { renderer } = this;
+    if (!this.preparePicture()) {
+      this.render(scene, camera, area);
+      return;
+    }
+    renderer.setRenderTarget(null);
+    // The canvas starts empty: the edge pass below writes the character's area from the kept picture, and
+    // nothing may show around it.
+    renderer.clear();
+    this.scissored(rect, () => renderer.render(scene, camera));
+    this.keep(rect);
+    this.smooth(area);
+  }
+
+  /** Sizes the copy of the picture to the canvas; true when it still holds the last frame drawn. */
+  private preparePicture(): boolean {
+    const { size } = this;
+    this.renderer.getDrawingBufferSize(size);
     if (!this.picture || this.picture.image.width !== size.x || this.picture.image.height !== size.y) {
       this.picture?.dispose();
       this.picture = new FramebufferTexture(size.x, size.y);
@@ -96,12 +142,46 @@ export class EdgeAntialiasing {
       this.picture.minFilter = LinearFilter;
       this.picture.magFilter = LinearFilter;
       this.material.uniforms.tDiffuse.value = this.picture;
+      this.pictureKept = false;
     }
-    renderer.setRenderTarget(null);
-    renderer.render(scene, camera);
-    renderer.copyFramebufferToTexture(this.picture);
+    return this.pictureKept;
+  }
+
+  /** Copies the canvas into the kept picture: all of it, or only `rect` (once the picture exists). */
+  private keep(rect: PixelRect | null): void {
+    const { renderer } = this;
+    const picture = this.picture!;
+    const texture = (renderer.properties.get(picture) as { __webglTexture?: WebGLTexture }).__webglTexture;
+    if (!rect || !texture) {
+      renderer.copyFramebufferToTexture(picture);
+    } else if (rect.width > 0 && rect.height > 0) {
+      // three.js copies whole textures only; the same copy for a part of one.
+      const gl = renderer.getContext();
+      renderer.state.bindTexture(gl.TEXTURE_2D, texture);
+      gl.copyTexSubImage2D(gl.TEXTURE_2D, 0, rect.x, rect.y, rect.x, rect.y, rect.width, rect.height);
+    }
+    this.pictureKept = true;
+  }
+
+  /** Draws the kept picture back to the canvas through the edge pass, around `area` only when one is given. */
+  private smooth(area: PixelRect | null): void {
+    const { renderer, size } = this;
     (this.material.uniforms.texel.value as Vector2).set(1 / size.x, 1 / size.y);
-    this.quad.render(renderer);
+    if (area) this.scissored(grown(area, PASS_MARGIN, size.x, size.y), () => this.quad.render(renderer));
+    else this.quad.render(renderer);
+  }
+
+  /** Runs `draw` with every draw and clear kept to `rect`. */
+  private scissored(rect: PixelRect, draw: () => void): void {
+    const { renderer } = this;
+    const ratio = renderer.getPixelRatio();
+    renderer.setScissor(rect.x / ratio, rect.y / ratio, rect.width / ratio, rect.height / ratio);
+    renderer.setScissorTest(true);
+    try {
+      draw();
+    } finally {
+      renderer.setScissorTest(false);
+    }
   }
 
   dispose(): void {

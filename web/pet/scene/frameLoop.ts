@@ -113,7 +113,8 @@ function wakeOnInput(scene: RunningScene, win: Window, wake: (picture: boolean) 
  * is updated only for the frames due: each advances everything by the whole time that passed, so every clock
  * keeps real time. A due frame at rest is drawn once the pose has visibly moved (`RestDrawGate`). While a blink
  * plays every frame is due, and drawn when the face's picture changed or the pose moved: the body then counts as
- * still, so its shadow is not rendered again for every frame of the blink.
+ * still, so its shadow is not rendered again for every frame of the blink, and a frame with nothing new but the
+ * face's picture draws the face's part of the picture alone.
  */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
   const { stage } = scene;
@@ -127,7 +128,9 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
       sampleProjection(scene, now);
       if (scene.desktop && scene.character) scene.pointer?.hoverCheck(now);
       stage.controls?.update();
-      if (due && worthDrawing(scene, now, still)) scene.drawing.draw(scene.character, !still);
+      if (due && worthDrawing(scene, now, still)) {
+        scene.drawing.draw(scene.character, !still, { decal: scene.eyes?.decal ?? null, alone: scene.restGate.faceOnly });
+      }
     } finally {
       // Asked after the frame (a frame that ended the rest is followed at once), and even when it failed.
       scheduler.next(atRest(scene, now) ? scene.pacer.untilRestFrame(now) : null);

@@ -58,6 +58,24 @@ describe('RestDrawGate', () => {
     expect(frame(gate, bones)).toBe(true);
   });
 
+  it('marks a frame drawn for a new face picture alone, and keeps comparing the pose with the last whole frame', () => {
+    const { neck, bones, update } = rig();
+    const gate = new RestDrawGate();
+    gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT);
+    expect(gate.faceOnly).toBe(false);
+    const frames: [boolean, boolean][] = [];
+    // Each face frame moves the pose 0.4 px: alone never a pixel, but adding up from the last whole frame.
+    for (let face = 1; face <= 4; face++) {
+      neck.position.y = 0.4 * PIXEL * face;
+      update();
+      frames.push([gate.shouldDraw(30 * face, true, bones, PIXELS_PER_UNIT, face), gate.faceOnly]);
+    }
+    // 0.4, 0.8 px: the face alone; 1.2 px: drawn whole; 0.4 px from that one: the face alone again.
+    expect(frames).toEqual([[true, true], [true, true], [true, false], [true, true]]);
+    expect(gate.shouldDraw(150, false, bones, PIXELS_PER_UNIT, 5)).toBe(true);
+    expect(gate.faceOnly).toBe(false);
+  });
+
   it('draws the first rest frame after motion, then compares with it', () => {
     const { neck, bones, update } = rig();
     const gate = new RestDrawGate();

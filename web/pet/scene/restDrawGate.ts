@@ -7,7 +7,9 @@
  * Anything else that can change the picture at rest wakes the frame loop (a bridge event, the pointer on the
  * page) and the next frame is drawn whatever the pose did; so is one at least every `REST_DRAW_MAX_GAP_MS`, and
  * one whose face shows another picture (a blink's frame: the frame loop runs at full rate while a blink plays,
- * faster than the blink's own frames).
+ * faster than the blink's own frames). A frame drawn for the face alone is marked `faceOnly`: the rest of the
+ * picture may stay as it was, and the pose is still compared with the last frame drawn whole, so a series of
+ * them never lets the face drift from the body around it.
  */
 import type { Object3D } from 'three';
 
@@ -38,7 +40,13 @@ export class RestDrawGate {
   private drawnAt = Number.NEGATIVE_INFINITY;
   private drawnFace = 0;
   private woken = true;
+  private lastFaceOnly = false;
   private points: Float64Array<ArrayBuffer> = new Float64Array(0);
+
+  /** Whether the frame last found worth drawing changes only the face's picture: the pose has not moved. */
+  get faceOnly(): boolean {
+    return this.lastFaceOnly;
+  }
 
   /** Something other than the pose may have changed the picture: the next frame is drawn. */
   wake(): void {
@@ -57,15 +65,20 @@ export class RestDrawGate {
       this.drawnAt = now;
       this.drawnFace = face;
       this.woken = false;
+      this.lastFaceOnly = false;
       return true;
     }
     this.points = posePoints(bones, this.points);
-    const draw = this.woken || face !== this.drawnFace || now - this.drawnAt >= REST_DRAW_MAX_GAP_MS || this.travelled(pixelsPerUnit);
-    if (draw) {
+    const whole = this.woken || now - this.drawnAt >= REST_DRAW_MAX_GAP_MS || this.travelled(pixelsPerUnit);
+    const draw = whole || face !== this.drawnFace;
+    if (whole) {
       this.drawn = Float64Array.from(this.points);
       this.drawnAt = now;
-      this.drawnFace = face;
       this.woken = false;
+    }
+    if (draw) {
+      this.drawnFace = face;
+      this.lastFaceOnly = !whole;
     }
     return draw;
   }

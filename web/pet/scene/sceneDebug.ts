@@ -53,6 +53,7 @@ export function petDebugHooks(scene: RunningScene): Record<string, unknown> {
         characterProjection: projectionReadout(scene),
         grip: gripPointOnScreen(scene),
         eyes: scene.eyes?.snapshot() ?? null,
+        framesDrawn: scene.drawing.counts,
       }),
   };
 }

@@ -136,6 +136,74 @@ describe('the face in the pet window', () => {
     await page.evaluate(() => (window as unknown as { eyeProjection: { resume(): void } }).eyeProjection.resume());
     await framesSeenOnceSettled();
   });
+
+  it('a frame that changes only the face redraws the face\'s part alone, and shows what a whole frame shows', async () => {
+    type Counts = { whole: number; facePart: number };
+    const counts = () => page.evaluate(() => (window as unknown as { petDebug: { getState(): { framesDrawn: Counts } } }).petDebug.getState().framesDrawn);
+    const setFrame = (k: number) =>
+      page.evaluate((k) => (window as unknown as { eyeProjection: { setFrame(side: string, k: number): void } }).eyeProjection.setFrame('both', k), k);
+    const shot = async (file: string) => decodeScreenshot(await page.screenshot({ path: join(SHOTS, file) }));
+    // Paused, the pose holds still: only the face's picture changes.
+    await page.evaluate(() => (window as unknown as { emitToScene(name: string, payload: unknown): void }).emitToScene('pause', true));
+    try {
+      const open = await shot('face-part-open.png');
+      // A face frame's own picture, taken while no whole frame was drawn since it (one is drawn at least every
+      // second, and after any wake): tried again until the screenshot falls between two whole frames.
+      let part: Awaited<ReturnType<typeof shot>> | null = null;
+      let frame = 5;
+      await expect
+        .poll(async () => {
+          const before = await counts();
+          await setFrame((frame = frame === 5 ? 6 : 5));
+          await expect.poll(async () => (await counts()).facePart).toBeGreaterThan(before.facePart);
+          const drawn = await counts();
+          part = await shot('face-part-only.png');
+          return (await counts()).whole === drawn.whole && drawn.whole === before.whole;
+        })
+        .toBe(true);
+      // Any input on the page wakes the loop, whose next frame is drawn whole.
+      const before = await counts();
+      await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Shift' })));
+      await expect.poll(async () => (await counts()).whole).toBeGreaterThan(before.whole);
+      const whole = await shot('face-part-whole.png');
+      const differing = (a: typeof whole, b: typeof whole, by: number) => {
+        let count = 0;
+        for (let i = 0; i < a.data.length; i++) if (Math.abs(a.data[i]! - b.data[i]!) > by) count++;
+        return count;
+      };
+      expect(differing(part!, whole, 2), 'channels off by more than 2 between the face part and the whole frame').toBe(0);
+      expect(differing(open, whole, 40), 'channels the shut eyes changed').toBeGreaterThan(200);
+
+      // The screen passes keep to the character's area: nothing drawn lies outside it, and it is not the window.
+      type Area = { x: number; y: number; width: number; height: number };
+      const area = await page.evaluate(() => (window as unknown as { petDebug: { getState(): { framesDrawn: { area: Area | null } } } }).petDebug.getState().framesDrawn.area);
+      const drawn = await decodeScreenshot(await page.screenshot({ omitBackground: true }));
+      let outside = 0;
+      for (let y = 0; y < drawn.height; y++) {
+        for (let x = 0; x < drawn.width; x++) {
+          const inside = area && x >= area.x && x < area.x + area.width && drawn.height - 1 - y >= area.y && drawn.height - 1 - y < area.y + area.height;
+          if (!inside && drawn.data[(y * drawn.width + x) * 4 + 3]! > 0) outside++;
+        }
+      }
+      expect(outside, `pixels drawn outside the area ${JSON.stringify(area)}`).toBe(0);
+      expect(area!.width * area!.height).toBeLessThan(0.8 * WINDOW.width * WINDOW.height);
+
+      // The face cut anew a little higher: its old pixels lie outside the new part, so that frame is drawn whole.
+      const moved = await page.evaluate(() => {
+        const w = window as unknown as { eyeProjection: { setConfig(change: unknown): void }; petDebug: { getState(): { framesDrawn: Counts } } };
+        const before = { ...w.petDebug.getState().framesDrawn };
+        w.eyeProjection.setConfig({ positionY: 1.83 });
+        return before;
+      });
+      await expect.poll(async () => { const now = await counts(); return now.whole + now.facePart; }).toBeGreaterThan(moved.whole + moved.facePart);
+      expect((await counts()).facePart).toBe(moved.facePart);
+    } finally {
+      await page.evaluate(() => (window as unknown as { eyeProjection: { setConfig(change: unknown): void } }).eyeProjection.setConfig({ positionY: 1.79 }));
+      await page.evaluate(() => (window as unknown as { eyeProjection: { resume(): void } }).eyeProjection.resume());
+      await page.evaluate(() => (window as unknown as { emitToScene(name: string, payload: unknown): void }).emitToScene('pause', false));
+      await framesSeenOnceSettled();
+    }
+  });
 });
 
 describe('clicks on the character', () => {
