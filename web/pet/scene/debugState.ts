@@ -6,6 +6,7 @@ import type { GripScreenPoint } from './gripPoint';
 import { HEAD_TILT_DEGREES } from './headPose';
 import type { LiftPhysics, LiftSnapshot } from './liftPhysics';
 import type { PoseComposer } from './poseComposer';
+import type { DrawCounts } from './stageDrawing';
 
 export interface ProjectionReadout {
   samples: number;
@@ -29,7 +30,7 @@ export interface DebugSources {
   characterProjection: ProjectionReadout | null;
   grip: GripScreenPoint | null;
   eyes: unknown;
-  framesDrawn: { whole: number; facePart: number };
+  framesDrawn: DrawCounts;
 }
 
 const round = (values: ArrayLike<number>): number[] => Array.from(values);
