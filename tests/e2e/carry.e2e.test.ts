@@ -298,6 +298,18 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
         const [scene, state] = await Promise.all([probe.scene(), probe.controller()]);
         return Math.abs(scene.rootRotation[1] - scene.dragTurnTarget) < 0.01 && state.visibleFraction < 0.6 ? true : undefined;
       }, `turned, mostly off screen (standing there would leave ${Math.min(leftShare, rightShare).toFixed(2)} on screen)`);
+      // Every mode the controller enters from here on, recorded in the page: a short walk back can start and end
+      // between two reads of a busy machine.
+      await app.pet.evaluate(`(() => {
+        const world = window.desktopWorld;
+        const transition = Object.getPrototypeOf(world).transition;
+        window.__modes = [];
+        world.transition = function (mode, ...rest) {
+          if (mode !== this.mode) window.__modes.push(mode);
+          return transition.call(this, mode, ...rest);
+        };
+        return true;
+      })()`);
       await x11().mouseUp();
       const dropped = await waitFor(async () => {
         const state = await probe.controller();
@@ -315,13 +327,14 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
         60_000,
         (state, scene) => !state.recovering && state.visibleFraction >= 0.6 && Math.abs(scene.rootRotation[1]) < 0.01,
       );
-      console.log(`after the let-go: ${modes.join(' → ')}`);
-      expect(modes.indexOf('land')).toBeGreaterThanOrEqual(0);
+      const entered = await app.pet.evaluate<string[]>('(delete window.desktopWorld.transition, window.__modes)');
+      console.log(`after the let-go: ${modes.join(' → ')} (modes entered: ${entered.join(' → ')})`);
+      expect(entered.indexOf('land')).toBeGreaterThanOrEqual(0);
       const back = await probe.controller();
       expect(back.feet).toBeCloseTo(FLOOR, 0);
       const window = await probe.window();
-      if (modes.includes('walk')) {
-        expect(modes.indexOf('walk')).toBeGreaterThan(modes.indexOf('land'));
+      if (entered.includes('walk')) {
+        expect(entered.indexOf('walk')).toBeGreaterThan(entered.indexOf('land'));
         expect(Math.sign(window.x - dropped.x)).toBe(inward);
       } else {
         expect(Math.abs(window.x - dropped.x)).toBeLessThanOrEqual(1);
