@@ -148,17 +148,24 @@ describe('the face in the pet window', () => {
     try {
       const open = await shot('face-part-open.png');
       // A face frame's own picture, taken while no whole frame was drawn since it (one is drawn at least every
-      // second, and after any wake): tried again until the screenshot falls between two whole frames.
+      // second, and after any wake): tried again until the screenshot falls between two whole frames. The new
+      // face may itself come with the second's whole frame; that try is void too.
       let part: Awaited<ReturnType<typeof shot>> | null = null;
       let frame = 5;
       await expect
         .poll(async () => {
           const before = await counts();
           await setFrame((frame = frame === 5 ? 6 : 5));
-          await expect.poll(async () => (await counts()).facePart).toBeGreaterThan(before.facePart);
+          await expect
+            .poll(async () => {
+              const now = await counts();
+              return now.facePart > before.facePart || now.whole > before.whole;
+            })
+            .toBe(true);
           const drawn = await counts();
+          if (drawn.whole !== before.whole) return false;
           part = await shot('face-part-only.png');
-          return (await counts()).whole === drawn.whole && drawn.whole === before.whole;
+          return (await counts()).whole === drawn.whole;
         })
         .toBe(true);
       // Any input on the page wakes the loop, whose next frame is drawn whole.
