@@ -3,7 +3,7 @@
 namespace mossle {
 
 bool PageSilence::hungAt(double now) {
-    if (!lastHeard_ || now - *lastHeard_ < limit_) return false;
+    if (!lastHeard_ || now - *lastHeard_ < limitSeconds()) return false;
     lastHeard_.reset();  // once: the renderer is ended now, and the reloaded page counts afresh
     return true;
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWebEngineProfile>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "AppConfig.h"
@@ -29,8 +30,11 @@ namespace mossle {
 namespace {
 
 // The pet page calls the host at least every ten seconds while it runs; this much silence is a hang, with a
-// wide margin for a page held up by a busy machine.
+// wide margin for a page held up by a busy machine. It is also the longest wait for its first call.
 constexpr double kPetPageSilenceLimitSeconds = 45;
+// The panel page asks the host which page to show as soon as it starts, and is quiet for as long as it stays
+// hidden after that: only a first call that never comes counts.
+constexpr double kPanelPageFirstCallLimitSeconds = 30;
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
@@ -131,7 +135,7 @@ Status HostApplication::start() {
     followPetWindow(pet);
     new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
     // A page that stops calling the host is frozen on screen: its renderer is ended and the page reloaded.
-    new PageWatchdog(pet, QStringLiteral("pet page"), kPetPageSilenceLimitSeconds);
+    new PageWatchdog(pet, QStringLiteral("pet page"), PageSilence(kPetPageSilenceLimitSeconds, kPetPageSilenceLimitSeconds));
 
     return setup();
 }
@@ -152,6 +156,9 @@ Status HostApplication::setup() {
     attachUpdateServices(*panel, [this] { services_->quit(); });
     // Without its page the panel is hidden (telling the pet, so that it walks again) until it is reloaded.
     new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); });
+    // A panel page that never reaches the host (its channel did not come up) would leave the menu dead.
+    new PageWatchdog(panel, QStringLiteral("panel page"),
+                     PageSilence(std::numeric_limits<double>::infinity(), kPanelPageFirstCallLimitSeconds));
     panel->setCloseRequestHandler([this] {
         onPanelCloseRequested(*services_);
         return true;  // never destroyed: a close request only hides it

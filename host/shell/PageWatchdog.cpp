@@ -14,8 +14,8 @@ namespace {
 constexpr int kCheckIntervalMs = 5000;
 }
 
-PageWatchdog::PageWatchdog(WebWindow* window, QString description, double limitSeconds)
-    : QObject(window), window_(window), description_(std::move(description)), silence_(limitSeconds) {
+PageWatchdog::PageWatchdog(WebWindow* window, QString description, PageSilence silence)
+    : QObject(window), window_(window), description_(std::move(description)), silence_(silence) {
     clock_.start();
     QWebEnginePage* page = window->page();
     connect(page, &QWebEnginePage::loadStarted, this, [this] { silence_.unloaded(); });
@@ -38,8 +38,12 @@ void PageWatchdog::check() {
     if (QCoreApplication::closingDown() || !silence_.hungAt(checkedAt)) return;
     const qint64 pid = window_->page()->renderProcessPid();
     if (pid <= 0) return;
-    std::fprintf(stderr, "Mossle: the %s has not called the host for %g s; ending its renderer\n",
-                 description_.toUtf8().constData(), silence_.limitSeconds());
+    if (silence_.calledSinceLoad())
+        std::fprintf(stderr, "Mossle: the %s has not called the host for %g s; ending its renderer\n",
+                     description_.toUtf8().constData(), silence_.limitSeconds());
+    else
+        std::fprintf(stderr, "Mossle: the %s has not reached the host in the %g s since it loaded; ending its renderer\n",
+                     description_.toUtf8().constData(), silence_.limitSeconds());
     std::fflush(stderr);
     ::kill(static_cast<pid_t>(pid), SIGKILL);
 }

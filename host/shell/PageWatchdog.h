@@ -9,13 +9,13 @@ namespace mossle {
 
 class WebWindow;
 
-// Ends the renderer of a page that has stopped calling the host (see PageSilence), with one line on the
-// standard error; PageRecovery then reloads the page as after any renderer death. For a page that calls the
-// host on its own while it runs: the pet page.
+// Ends the renderer of a page that has stopped calling the host, or never reached it after a load (see
+// PageSilence), with one line on the standard error; PageRecovery then reloads the page as after any renderer
+// death, in a new renderer.
 class PageWatchdog final : public QObject {
     Q_OBJECT
 public:
-    PageWatchdog(WebWindow* window, QString description, double limitSeconds);
+    PageWatchdog(WebWindow* window, QString description, PageSilence silence);
 
 private:
     void check();

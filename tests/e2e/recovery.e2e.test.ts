@@ -163,6 +163,33 @@ describe('a page whose renderer dies', () => {
     expect(await app.panel.invoke('hide_panel')).toMatchObject({ ok: true });
   });
 
+  test('a panel page that comes up without its host channel is ended and reloaded, and the menu answers again', async () => {
+    // The channel's client library kept out of the page: it loads, but cannot reach the host.
+    await app.panel.send('Page.enable');
+    const { identifier } = await app.panel.send<{ identifier: string }>('Page.addScriptToEvaluateOnNewDocument', {
+      source: `Object.defineProperty(window, 'QWebChannel', { get: () => undefined, set: () => undefined, configurable: false }); window.__cutOff = true;`,
+    });
+    const cutOffLine = 'Mossle: the panel page has not reached the host in the 30 s since it loaded; ending its renderer';
+    const cutOffLines = () => app.output().split('\n').filter((line) => line.includes(cutOffLine)).length;
+    const cutOffsBefore = cutOffLines();
+    const lines = rendererLines().length;
+    await app.panel.send('Page.reload');
+    await waitFor(
+      async () => ((await app.panel.evaluate(`document.readyState === 'complete' && window.__cutOff === true && !window.mossleHost`)) ? true : undefined),
+      'the panel page loaded without its channel',
+      60_000,
+    );
+    // Only this load: the next one, in the renderer the host starts, is left as it comes.
+    await app.panel.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    await waitFor(async () => (cutOffLines() > cutOffsBefore ? true : undefined), 'the host ending the cut-off panel page', 120_000);
+    await waitFor(async () => (rendererLines().length > lines ? true : undefined), 'the renderer ended');
+    expect(rendererLines().at(-1)).toMatch(/the renderer of the panel page was killed \(exit code 9\); reloading the page in [\d.]+ s$/);
+    await waitFor(async () => ((await app.panel.invoke('panel_page')).ok ? true : undefined), 'the panel page reaching the host again', 120_000);
+    expect(await app.pet.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+    await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'panel shown');
+    expect(await app.panel.invoke('hide_panel')).toMatchObject({ ok: true });
+  }, 300_000);
+
   test('a page that stops calling the host (its renderer stopped) is ended and reloaded, and the pet comes back at its place', async () => {
     const before = await standingPlaceSaved();
     const lines = rendererLines().length;
