@@ -3,7 +3,7 @@ import type { DesktopController } from '../desktop/desktopController';
 import type { DesktopSnapshot } from '../desktop/desktopRecords';
 import { resolvePorts, type DesktopPorts } from './desktopPorts';
 import { DesktopSession } from './desktopSession';
-import { initialPlacement } from './initialPlacement';
+import { initialPlacement, startPosition } from './initialPlacement';
 import { DurableSettings } from './durableSettings';
 import type { SceneBridge } from './sceneBridge';
 
@@ -37,6 +37,7 @@ export async function createDesktopBridge(options: DesktopBridgeOptions): Promis
     settings,
     settingsStore: store,
     snapshot: placed,
+    startAt: startPosition(placement, placed),
     lastPlaced: { x: Math.round(placement.x), y: Math.round(placement.y) },
     bootTime,
   });

@@ -65,6 +65,11 @@ describe('desktop boot', () => {
     expect(host.callsOf('place_pet')[0].args).toEqual(placed);
   });
 
+  it('starts the pet at its saved place, a fraction of a pixel off the window that holds whole pixels', async () => {
+    const { controller } = await boot({ savedSettings: '{"width":320,"position":{"x":100.25,"y":40.5}}' });
+    expect([controller.x, controller.y]).toEqual([100.25, 40.5]);
+  });
+
   it('boots and runs with an empty display list without a throw escaping', async () => {
     const { host, clock, bridge, controller, scene, logs } = await boot({ displays: [], window: { x: 70, y: 80, width: 360, height: 440 } });
     expect(host.callsOf('place_pet')[0].args).toEqual({ x: 70, y: 80 });

@@ -40,6 +40,8 @@ export interface DesktopSessionOptions {
   settingsStore: DurableSettings;
   /** The snapshot taken after the initial placement: where the host actually put the window. */
   snapshot: DesktopSnapshot;
+  /** Where the pet starts (the window's place, or the saved place it was put at); the window's place otherwise. */
+  startAt?: WindowPosition;
   lastPlaced: WindowPosition;
   /** Page clock at boot: the first poll's time step counts from here. */
   bootTime: number;
@@ -110,7 +112,7 @@ export class DesktopSession {
       width: snapshot.width,
       height: snapshot.height,
       displays: snapshot.displays,
-      position: { x: snapshot.windowX, y: snapshot.windowY },
+      position: options.startAt ?? { x: snapshot.windowX, y: snapshot.windowY },
       gravityEnabled: settings.gravityEnabled,
       random: ports.random,
       onMove: (x, y) => this.placement.request(x, y),

@@ -17,3 +17,12 @@ export function initialPlacement(saved: WindowPosition | null, snapshot: Desktop
   const { workArea } = first;
   return { x: workArea.x + workArea.width - width - FIRST_START_MARGIN, y: workArea.y + workArea.height - height };
 }
+
+/**
+ * Where the pet starts: the placement asked for when the host put the window there (the window holds whole
+ * pixels, the saved place a fraction of one, which a restart must not drop), else where the window is.
+ */
+export function startPosition(asked: WindowPosition, placed: DesktopSnapshot): WindowPosition {
+  const there = Math.abs(placed.windowX - asked.x) < 1 && Math.abs(placed.windowY - asked.y) < 1;
+  return there ? { x: asked.x, y: asked.y } : { x: placed.windowX, y: placed.windowY };
+}
