@@ -40,7 +40,7 @@ export interface DesktopSessionOptions {
   settingsStore: DurableSettings;
   /** The snapshot taken after the initial placement: where the host actually put the window. */
   snapshot: DesktopSnapshot;
-  /** Where the pet starts (the window's place, or the saved place it was put at); the window's place otherwise. */
+  /** Where the pet starts: the saved place the window was put at, finer than its whole pixels; without it, the window's place. */
   startAt?: WindowPosition;
   lastPlaced: WindowPosition;
   /** Page clock at boot: the first poll's time step counts from here. */
