@@ -13,6 +13,7 @@
 #include "AssetSchemeHandler.h"
 #include "HostApplication.h"
 #include "MainThreadWatchdog.h"
+#include "MemoryTrim.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/X11Platform.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     mossle::reportStarted();
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
+    mossle::MemoryTrim memoryTrim;
     QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }
