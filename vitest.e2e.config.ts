@@ -5,6 +5,7 @@ export default defineConfig({
   test: {
     include: ['tests/e2e/**/*.e2e.test.ts'],
     environment: 'node',
+    setupFiles: ['tests/e2e/support/reportFailures.ts'],
     fileParallelism: false,
     // Conditions are polled until they hold: on a busy machine frames and answers come late, never wrong.
     expect: { poll: { timeout: 60_000, interval: 100 } },

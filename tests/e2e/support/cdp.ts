@@ -4,6 +4,8 @@
  */
 import WebSocket from 'ws';
 
+import { noteIfSlow } from './failureTrail';
+
 export interface PageTarget {
   id: string;
   title: string;
@@ -63,16 +65,21 @@ export class PageSession {
    */
   send<T = any>(method: string, params: Record<string, unknown> = {}, answerLimitMs = ANSWER_LIMIT_MS): Promise<T> {
     const id = this.nextId++;
+    const startedAt = Date.now();
+    const what = typeof params.expression === 'string' ? `: ${params.expression.slice(0, 120)}` : '';
     return new Promise((resolve, reject) => {
       const timer = setTimeout(async () => {
         this.pending.delete(id);
-        const what = typeof params.expression === 'string' ? `: ${params.expression.slice(0, 120)}` : '';
         const seen = this.whenStuck ? await this.whenStuck().catch((error) => `no report: ${error}`) : '';
         reject(new Error(`no answer from ${this.target.url} to ${method} within ${answerLimitMs / 1000} s (${seen})${what}`));
       }, answerLimitMs);
+      const settled = () => {
+        clearTimeout(timer);
+        noteIfSlow(`${method}${what}`, startedAt);
+      };
       this.pending.set(id, {
-        resolve: (value) => (clearTimeout(timer), resolve(value)),
-        reject: (error) => (clearTimeout(timer), reject(error)),
+        resolve: (value) => (settled(), resolve(value)),
+        reject: (error) => (settled(), reject(error)),
       });
       this.socket.send(JSON.stringify({ id, method, params }));
     });

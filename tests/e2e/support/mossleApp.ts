@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { listPages, PageSession } from './cdp';
+import { watchOutput } from './failureTrail';
 import { applicationOf, descendants } from './processes';
 import { reportStuck } from './stuckReport';
 import type { VirtualDesktop } from './virtualDesktop';
@@ -81,6 +82,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   child.stdout!.on('data', (d) => (output += d));
   child.stderr!.on('data', (d) => (output += d));
   const exited = new Promise<number | null>((resolveExit) => child.on('exit', (code) => resolveExit(code)));
+  const unwatch = watchOutput(`mossle (${child.pid})`, () => output);
 
   let connected: Connection;
   try {
@@ -91,6 +93,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
     // Nothing is left running when the application could not be brought up.
     child.kill('SIGKILL');
     await exited;
+    unwatch();
     throw error;
   }
   const app: MossleApp = {
@@ -114,6 +117,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
       const timer = setTimeout(() => child.kill('SIGKILL'), 10_000);
       const code = await exited;
       clearTimeout(timer);
+      unwatch();
       if (removeData) rmSync(dataDir, { recursive: true, force: true });
       return code;
     },

@@ -8,6 +8,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 
+import { noteIfSlow, noteStep } from './failureTrail';
+
 const run = promisify(execFile);
 const POINTER_WINDOW_TOOL = resolve('tests/e2e/tools/pointerWindow.py');
 
@@ -26,8 +28,13 @@ export class X11 {
   }
 
   async exec(command: string, args: string[]): Promise<string> {
-    const { stdout } = await run(command, args, { env: this.env, timeout: 20_000 });
-    return stdout;
+    const startedAt = Date.now();
+    try {
+      const { stdout } = await run(command, args, { env: this.env, timeout: 20_000 });
+      return stdout;
+    } finally {
+      noteIfSlow(`${command} ${args.join(' ')}`, startedAt);
+    }
   }
 
   /** Window ids (decimal) whose name matches exactly, optionally only visible ones. */
@@ -121,10 +128,12 @@ export class X11 {
   }
 
   async mouseDown(): Promise<void> {
+    noteStep('mouse down');
     await this.exec('xdotool', ['mousedown', '1']);
   }
 
   async mouseUp(): Promise<void> {
+    noteStep('mouse up');
     await this.exec('xdotool', ['mouseup', '1']);
   }
 
@@ -219,12 +228,17 @@ function escapeRegex(text: string): string {
 
 /** Polls until `probe` gives a value other than undefined; throws after `timeoutMs`. */
 export async function waitFor<T>(probe: () => Promise<T | undefined>, what: string, timeoutMs = 20_000): Promise<T> {
-  const deadline = Date.now() + timeoutMs;
+  const startedAt = Date.now();
+  const deadline = startedAt + timeoutMs;
   let lastError: unknown;
+  noteStep(`waiting for ${what}`);
   for (;;) {
     try {
       const value = await probe();
-      if (value !== undefined) return value;
+      if (value !== undefined) {
+        noteIfSlow(`waiting for ${what}`, startedAt);
+        return value;
+      }
     } catch (error) {
       lastError = error;
     }
