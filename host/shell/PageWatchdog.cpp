@@ -38,12 +38,10 @@ void PageWatchdog::check() {
     if (QCoreApplication::closingDown() || !silence_.hungAt(checkedAt)) return;
     const qint64 pid = window_->page()->renderProcessPid();
     if (pid <= 0) return;
-    if (silence_.calledSinceLoad())
-        std::fprintf(stderr, "Mossle: the %s has not called the host for %g s; ending its renderer\n",
-                     description_.toUtf8().constData(), silence_.limitSeconds());
-    else
-        std::fprintf(stderr, "Mossle: the %s has not reached the host in the %g s since it loaded; ending its renderer\n",
-                     description_.toUtf8().constData(), silence_.limitSeconds());
+    const char* format = silence_.calledSinceLoad()
+                             ? "Mossle: the %s has not called the host for %g s; ending its renderer\n"
+                             : "Mossle: the %s has not reached the host in the %g s since it loaded; ending its renderer\n";
+    std::fprintf(stderr, format, description_.toUtf8().constData(), silence_.limitSeconds());
     std::fflush(stderr);
     ::kill(static_cast<pid_t>(pid), SIGKILL);
 }

@@ -40,8 +40,8 @@ export interface DesktopSessionOptions {
   settingsStore: DurableSettings;
   /** The snapshot taken after the initial placement: where the host actually put the window. */
   snapshot: DesktopSnapshot;
-  /** Where the pet starts: the saved place the window was put at, finer than its whole pixels; without it, the window's place. */
-  startAt?: WindowPosition;
+  /** Where the pet starts: the saved place the window was put at (finer than its whole pixels), or the window's place. */
+  startAt: WindowPosition;
   lastPlaced: WindowPosition;
   /** Page clock at boot: the first poll's time step counts from here. */
   bootTime: number;
@@ -112,7 +112,7 @@ export class DesktopSession {
       width: snapshot.width,
       height: snapshot.height,
       displays: snapshot.displays,
-      position: options.startAt ?? { x: snapshot.windowX, y: snapshot.windowY },
+      position: options.startAt,
       gravityEnabled: settings.gravityEnabled,
       random: ports.random,
       onMove: (x, y) => this.placement.request(x, y),
