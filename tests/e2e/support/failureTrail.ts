@@ -6,7 +6,7 @@
 const KEPT_STEPS = 80;
 const KEPT_OUTPUT_LINES = 40;
 /** A tool or page call taking longer than this is worth a line of its own. */
-export const SLOW_STEP_MS = 1000;
+const SLOW_STEP_MS = 1000;
 
 const steps: { at: number; text: string }[] = [];
 const outputs = new Map<string, () => string>();
