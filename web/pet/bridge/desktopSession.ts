@@ -172,6 +172,7 @@ export class DesktopSession {
       busy: !this.isReady || this.resizing || this.dragActive || this.walkWanted || (mode !== 'idle' && mode !== 'drag'),
       covered: this.covered,
       followingMouse: this.followMode === 'mouse',
+      paused: this.paused,
       sinceActivity: this.ports.clock() - this.lastActivity,
     });
   }

@@ -48,6 +48,14 @@ describe('with a host that reports desktop changes', () => {
     expect(controller.clock - before).toBeCloseTo(3, 1);
   });
 
+  it('polls once a second while the animation is paused and nothing happens', async () => {
+    const { host, clock, bridge } = await bootWatched();
+    bridge.setAnimationState({ mode: 'breath', paused: true });
+    const since = clock.now + 1000;
+    await clock.advance(5000);
+    expect(new Set(snapshotGaps(host, since))).toEqual(new Set([PollPeriods.paused]));
+  });
+
   it('keeps polling every 16 ms when the host reports only part of the changes', async () => {
     const { host, clock } = await bootWatched({}, { pointer: false, windows: true, fullScreen: true });
     const since = clock.now;

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { ACTIVE_LINGER_MS, pollPeriod, PollPeriods, type PollSignals } from './pollCadence';
 import { MAX_TICK_SECONDS, tickSteps } from './tickSteps';
 
-const resting: PollSignals = { watched: true, busy: false, covered: false, followingMouse: false, sinceActivity: 60_000 };
+const resting: PollSignals = { watched: true, busy: false, covered: false, followingMouse: false, paused: false, sinceActivity: 60_000 };
 
 describe('pollPeriod', () => {
   it.each<[string, Partial<PollSignals>, number]>([
@@ -12,6 +12,9 @@ describe('pollPeriod', () => {
     ['just after something happened', { sinceActivity: ACTIVE_LINGER_MS - 1 }, PollPeriods.active],
     ['once that has passed', { sinceActivity: ACTIVE_LINGER_MS }, PollPeriods.rest],
     ['following a still mouse', { followingMouse: true }, PollPeriods.lookingStill],
+    ['paused', { paused: true }, PollPeriods.paused],
+    ['paused, following a still mouse', { paused: true, followingMouse: true }, PollPeriods.lookingStill],
+    ['paused, just after something happened', { paused: true, sinceActivity: 10 }, PollPeriods.active],
     ['following a moving mouse', { followingMouse: true, sinceActivity: 10 }, PollPeriods.active],
     ['hidden by a full-screen window', { covered: true, sinceActivity: 0 }, PollPeriods.covered],
     ['hidden but carried', { covered: true, busy: true }, PollPeriods.active],

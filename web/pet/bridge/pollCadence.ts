@@ -13,6 +13,8 @@ export const PollPeriods = Object.freeze({
   lookingStill: 100,
   /** Standing still, nothing happening. */
   rest: 250,
+  /** The same with the animation paused: the controller takes no step of its own, so nothing waits on a poll. */
+  paused: 1000,
   /** Hidden behind a full-screen window. */
   covered: 1000,
 });
@@ -28,6 +30,8 @@ export interface PollSignals {
   /** A full-screen window hides the pet. */
   covered: boolean;
   followingMouse: boolean;
+  /** The animation is paused (the pet holds still). */
+  paused: boolean;
   /** Milliseconds since something last happened (window moved, pointer moved while followed, window list, command). */
   sinceActivity: number;
 }
@@ -37,5 +41,6 @@ export function pollPeriod(signals: PollSignals): number {
   if (!signals.watched || signals.busy) return PollPeriods.active;
   if (signals.covered) return PollPeriods.covered;
   if (signals.sinceActivity < ACTIVE_LINGER_MS) return PollPeriods.active;
-  return signals.followingMouse ? PollPeriods.lookingStill : PollPeriods.rest;
+  if (signals.followingMouse) return PollPeriods.lookingStill;
+  return signals.paused ? PollPeriods.paused : PollPeriods.rest;
 }

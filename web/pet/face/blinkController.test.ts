@@ -111,6 +111,21 @@ describe('blink timing', () => {
     expect(blinks.events).toHaveLength(0);
   });
 
+  it('tells how long until the next random blink: none while unscheduled, off or held by hand', () => {
+    const { blinks } = controller(); // the next blink 3.5 s after scheduling
+    expect(blinks.secondsToNextBlink).toBe(Number.POSITIVE_INFINITY);
+    blinks.schedule();
+    blinks.update(1);
+    expect(blinks.secondsToNextBlink).toBeCloseTo(2.5, 9);
+    blinks.randomEnabled = false;
+    expect(blinks.secondsToNextBlink).toBe(Number.POSITIVE_INFINITY);
+    blinks.randomEnabled = true;
+    blinks.setFrame('both', 3);
+    expect(blinks.secondsToNextBlink).toBe(Number.POSITIVE_INFINITY);
+    blinks.resume(); // schedules afresh: 3.5 s from now
+    expect(blinks.secondsToNextBlink).toBeCloseTo(3.5, 9);
+  });
+
   it('counts anything but a finite, non-negative step as no time', () => {
     const { blinks } = controller();
     for (const step of [Number.NaN, -1, Infinity]) blinks.update(step);

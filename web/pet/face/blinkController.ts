@@ -77,6 +77,12 @@ export class BlinkController {
     return this.active.left !== null || this.active.right !== null;
   }
 
+  /** Seconds of eye time until the next random blink starts; infinite while none will (manual, switched off). */
+  get secondsToNextBlink(): number {
+    if (this.manual || !this.randomEnabled) return Number.POSITIVE_INFINITY;
+    return Math.max(0, this.nextBlink - this.clock);
+  }
+
   schedule(): void {
     const { randomBlinkMin, randomBlinkMax } = this.options.timing();
     this.nextBlink = this.clock + randomBlinkMin + this.random() * (randomBlinkMax - randomBlinkMin);

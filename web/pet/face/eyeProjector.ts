@@ -161,6 +161,9 @@ export class EyeProjector {
   get blinking(): boolean {
     return this.blinks.blinking;
   }
+  get secondsToNextBlink(): number {
+    return this.blinks.secondsToNextBlink;
+  }
   /** Changes whenever the face's picture does (each frame of a blink, a frame set by hand, a new shell). */
   get pictureVersion(): number {
     return this.pictureChanges;

@@ -1,7 +1,8 @@
 import { PROJECTION_PERIOD_MS } from './characterProjection';
-import { isResting } from './framePacing';
+import { isResting, nextFrameDelay } from './framePacing';
 import { FrameClock, frameSteps } from './frameClock';
 import { FrameScheduler } from './frameScheduler';
+import { HELD_DRAW_MAX_GAP_MS, REST_DRAW_MAX_GAP_MS } from './restDrawGate';
 import { devicePixelsPerUnit } from './sceneStage';
 import type { RunningScene } from './runningScene';
 import { fitStage } from './stageSetUp';
@@ -57,7 +58,19 @@ function worthDrawing(scene: RunningScene, now: number, still: boolean): boolean
   // The gate reads the bones' world matrices: this frame's, not the last drawing's.
   if (posed) character.model.updateMatrixWorld(true);
   const bones = posed ? [...character.bones.bones.values()] : [];
-  return scene.restGate.shouldDraw(now, posed, bones, devicePixelsPerUnit(stage), scene.eyes?.pictureVersion ?? 0);
+  const maxGapMs = scene.director.paused ? HELD_DRAW_MAX_GAP_MS : REST_DRAW_MAX_GAP_MS;
+  return scene.restGate.shouldDraw(now, posed, bones, devicePixelsPerUnit(stage), scene.eyes?.pictureVersion ?? 0, maxGapMs);
+}
+
+/** When the next frame is due: asked after the frame, so that it sees the frame's own update. */
+function nextFrameIn(scene: RunningScene, now: number): number | null {
+  const resting = atRest(scene, now);
+  return nextFrameDelay({
+    resting,
+    held: scene.director.paused,
+    restFrameInMs: resting ? scene.pacer.untilRestFrame(now) : 0,
+    secondsToBlink: scene.eyes?.secondsToNextBlink ?? Number.POSITIVE_INFINITY,
+  });
 }
 
 /** Head look, actions and pose, eyes and hair, advanced by one step. */
@@ -114,7 +127,8 @@ function wakeOnInput(scene: RunningScene, win: Window, wake: (picture: boolean) 
  * keeps real time. A due frame at rest is drawn once the pose has visibly moved (`RestDrawGate`). While a blink
  * plays every frame is due, and drawn when the face's picture changed or the pose moved: the body then counts as
  * still, so its shadow is not rendered again for every frame of the blink, and a frame with nothing new but the
- * face's picture draws the face's part of the picture alone.
+ * face's picture draws the face's part of the picture alone. With the animation paused at rest the page sleeps
+ * until the next blink (or a second at most), and the gate's safety frame comes seldom: nothing moves then.
  */
 export function startFrameLoop(scene: RunningScene, win: Window, doc: Document): void {
   const { stage } = scene;
@@ -133,7 +147,7 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
       }
     } finally {
       // Asked after the frame (a frame that ended the rest is followed at once), and even when it failed.
-      scheduler.next(atRest(scene, now) ? scene.pacer.untilRestFrame(now) : null);
+      scheduler.next(nextFrameIn(scene, now));
     }
   };
   const scheduler = new FrameScheduler(

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { FramePacer, isResting, type RestSignals } from './framePacing';
+import { FramePacer, HELD_WAKE_MS, isResting, nextFrameDelay, type RestSignals } from './framePacing';
 
 const resting: RestSignals = {
   desktop: true,
@@ -55,5 +55,19 @@ describe('FramePacer', () => {
     expect(pacer.isDue(0, true)).toBe(true);
     expect(pacer.isDue(16, true)).toBe(false);
     expect(pacer.isDue(33, false)).toBe(true);
+  });
+});
+
+describe('nextFrameDelay', () => {
+  const base = { resting: true, held: false, restFrameInMs: 60, secondsToBlink: 3 };
+  it.each<[string, Partial<typeof base>, number | null]>([
+    ['moving: the next animation frame', { resting: false, held: true }, null],
+    ['at rest: the next rest frame', {}, 60],
+    ['held: until the next blink', { held: true, secondsToBlink: 0.4 }, 400],
+    ['held, the next blink far off: a second at most', { held: true }, HELD_WAKE_MS],
+    ['held, no blink due at all: a second at most', { held: true, secondsToBlink: Number.POSITIVE_INFINITY }, HELD_WAKE_MS],
+    ['held, the blink due before the next rest frame: that frame', { held: true, secondsToBlink: 0.01 }, 60],
+  ])('%s', (_name, change, expected) => {
+    expect(nextFrameDelay({ ...base, ...change })).toBe(expected);
   });
 });

@@ -7,6 +7,14 @@
  */
 export const REST_FRAMES_PER_SECOND = 10;
 
+/**
+ * With the animation paused at rest nothing moves the pose: only a blink of the eyes' own, which is due at a
+ * known time, or something that wakes the page (the pointer followed, a command, the window moving) changes the
+ * picture. The page then sleeps until the next blink, and at most this long, instead of advancing a pose that
+ * does not move ten times a second.
+ */
+export const HELD_WAKE_MS = 1000;
+
 /** Seconds the window must have stood still before the hair counts as settled. */
 export const SETTLE_SECONDS = 1.5;
 
@@ -29,6 +37,17 @@ export function isResting(signals: RestSignals): boolean {
   if (!signals.desktop || signals.dragging || signals.gestureActive || signals.headTurning || signals.blinking) return false;
   if (signals.liftWeight > 0.001 || signals.secondsSinceWindowMoved < SETTLE_SECONDS) return false;
   return signals.paused || signals.mode === 'breath';
+}
+
+/**
+ * Milliseconds until the next frame, or null for the next animation frame: at rest the next rest frame; with
+ * the pose held as well, the next blink (`secondsToBlink`) or `HELD_WAKE_MS`, whichever comes first, but never
+ * before the next rest frame.
+ */
+export function nextFrameDelay(state: { resting: boolean; held: boolean; restFrameInMs: number; secondsToBlink: number }): number | null {
+  if (!state.resting) return null;
+  if (!state.held) return state.restFrameInMs;
+  return Math.max(state.restFrameInMs, Math.min(HELD_WAKE_MS, state.secondsToBlink * 1000));
 }
 
 export class FramePacer {

@@ -1,6 +1,6 @@
 import { Bone } from 'three';
 import { describe, expect, it } from 'vitest';
-import { REST_DRAW_MAX_GAP_MS, RestDrawGate } from './restDrawGate';
+import { HELD_DRAW_MAX_GAP_MS, REST_DRAW_MAX_GAP_MS, RestDrawGate } from './restDrawGate';
 
 /** 70 device pixels per scene unit: the default window at scale 1. */
 const PIXELS_PER_UNIT = 70;
@@ -56,6 +56,14 @@ describe('RestDrawGate', () => {
     gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT);
     expect(gate.shouldDraw(50, true, bones, PIXELS_PER_UNIT)).toBe(false);
     expect(frame(gate, bones)).toBe(true);
+  });
+
+  it('with a longer gap given (the animation paused), leaves a still pose undrawn until that gap has passed', () => {
+    const { bones } = rig();
+    const gate = new RestDrawGate();
+    gate.shouldDraw(0, true, bones, PIXELS_PER_UNIT, 0, HELD_DRAW_MAX_GAP_MS);
+    const at = (ms: number) => gate.shouldDraw(ms, true, bones, PIXELS_PER_UNIT, 0, HELD_DRAW_MAX_GAP_MS);
+    expect([at(REST_DRAW_MAX_GAP_MS), at(HELD_DRAW_MAX_GAP_MS - 1), at(HELD_DRAW_MAX_GAP_MS)]).toEqual([false, false, true]);
   });
 
   it('marks a frame drawn for a new face picture alone, and keeps comparing the pose with the last whole frame', () => {

@@ -17,6 +17,8 @@ import type { Object3D } from 'three';
 export const REST_DRAW_TRAVEL_PIXELS = 1;
 /** Longest time between two frames drawn at rest, ms. */
 export const REST_DRAW_MAX_GAP_MS = 1000;
+/** The same with the animation paused: nothing moves then, and a frame drawn every second would be all it costs. */
+export const HELD_DRAW_MAX_GAP_MS = 10_000;
 /**
  * Each bone stands for its origin and two points this far along its own y and z axes, scene units: a bone that
  * only turns (the head on the neck) moves what hangs on it though its origin stays.
@@ -56,9 +58,10 @@ export class RestDrawGate {
   /**
    * Whether the frame at `now` (ms) is drawn. `resting`: nothing but breathing (and blinking) moves, otherwise
    * every frame is drawn; `bones`: the pose, their world matrices up to date; `pixelsPerUnit`: device pixels per
-   * scene unit; `face`: the version of the face's picture, which changes with each frame of a blink.
+   * scene unit; `face`: the version of the face's picture, which changes with each frame of a blink; `maxGapMs`:
+   * the longest time between two frames drawn.
    */
-  shouldDraw(now: number, resting: boolean, bones: readonly Object3D[], pixelsPerUnit: number, face = 0): boolean {
+  shouldDraw(now: number, resting: boolean, bones: readonly Object3D[], pixelsPerUnit: number, face = 0, maxGapMs = REST_DRAW_MAX_GAP_MS): boolean {
     if (!resting) {
       // The first frame at rest is drawn and the ones after it are compared with it.
       this.drawn = null;
@@ -69,7 +72,7 @@ export class RestDrawGate {
       return true;
     }
     this.points = posePoints(bones, this.points);
-    const whole = this.woken || now - this.drawnAt >= REST_DRAW_MAX_GAP_MS || this.travelled(pixelsPerUnit);
+    const whole = this.woken || now - this.drawnAt >= maxGapMs || this.travelled(pixelsPerUnit);
     const draw = whole || face !== this.drawnFace;
     if (whole) {
       this.drawn = Float64Array.from(this.points);

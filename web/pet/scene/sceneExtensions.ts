@@ -68,6 +68,8 @@ export interface EyeProjection {
   readonly config?: { readonly surfaceOffset?: number };
   /** True while a blink plays: the face's picture changes with each of its frames. */
   readonly blinking?: boolean;
+  /** Seconds until the next blink of its own starts (infinite when none is due). */
+  readonly secondsToNextBlink?: number;
   /** Changes whenever the face's picture does (each frame of a blink, a frame set by hand, a new shell). */
   readonly pictureVersion?: number;
   /** Which eye a texture coordinate of the face lies on. */
