@@ -5,7 +5,8 @@
  *   npm run bench:rest                         the working tree's build alone
  *   npm run bench:rest -- --compare [revision] main (or the revision) built in a temporary folder, run side
  *                                              by side with the working tree's build, with the ratios
- *   options: --seconds N (rest phase, default 120), --still-seconds N (default 60), --drags N (default 40)
+ *   options: --seconds N (rest phase, default 120), --still-seconds N (default 60), --held-seconds N (default 60),
+ *            --drags N (default 40)
  *
  * For each build, on a desktop of its own, all builds at the same time (so both see the same machine load):
  *   - start-up: from starting the process to the pet window being mapped;
@@ -14,6 +15,8 @@
  *     (PSS) at its end;
  *   - still and not drawing: spontaneous walks off, the pointer still, every GL draw call of the pet page
  *     made a no-op: what the rest costs besides drawing;
+ *   - nothing moving: the animation paused, random blinks off, the pointer still, drawing as usual: what the pet
+ *     costs while nothing on screen changes;
  *   - drag latency: from an xdotool move to the pet window's move on the X server, while carried;
  *   - `desktop_snapshot` round trips from the pet page (its own poll silenced).
  */
@@ -40,6 +43,7 @@ interface RestFigures {
   rest: TreeUse;
   walks: number;
   still: TreeUse;
+  held: TreeUse;
   dragMs: number[];
   snapshotMs: number[];
 }
@@ -92,7 +96,21 @@ async function untilMapped(x11: X11, window: number): Promise<void> {
   }
 }
 
-async function measure(build: BenchBuild, options: { seconds: number; stillSeconds: number; drags: number }): Promise<RestFigures> {
+/** CPU with nothing on screen moving: the animation paused, no blink of its own, the pointer still. */
+async function measureHeld(app: MossleApp, probe: PetProbe, meter: TreeMeter, seconds: number): Promise<TreeUse> {
+  await probe.holdStill(true);
+  await app.pet.evaluate('window.eyeProjection.randomEnabled = false; true');
+  await waitFor(() => app.pet.evaluate<boolean>('!window.eyeProjection.blinking').then((done) => done || undefined), 'no blink playing');
+  await sleep(3000);
+  meter.start();
+  await sleep(seconds * 1000);
+  const held = meter.finish();
+  await app.pet.evaluate('window.eyeProjection.randomEnabled = true; true');
+  await probe.holdStill(false);
+  return held;
+}
+
+async function measure(build: BenchBuild, options: { seconds: number; stillSeconds: number; heldSeconds: number; drags: number }): Promise<RestFigures> {
   const desktop = await startVirtualDesktop();
   let app: MossleApp | undefined;
   try {
@@ -121,6 +139,7 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
     await sleep(options.stillSeconds * 1000);
     const still = meter.finish();
     await app.pet.evaluate(RESUME_DRAWING);
+    const held = await measureHeld(app, probe, meter, options.heldSeconds);
 
     const cursor = await liftPet(x11, probe);
     const drag = await dragLatencies(x11, app, cursor, options.drags);
@@ -128,7 +147,7 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
     await probe.settled('standing after the drop', 120_000);
 
     const snapshotMs = await timeSnapshots(app, 2000);
-    return { build, startupMs, rest, walks, still, dragMs: drag.fromStart, snapshotMs };
+    return { build, startupMs, rest, walks, still, held, dragMs: drag.fromStart, snapshotMs };
   } finally {
     await app?.stop({ removeData: true });
     await desktop.stop();
@@ -178,6 +197,8 @@ function printTable(runs: RestFigures[]): void {
   for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);
   rows.push(['still, not drawing: CPU of the tree, %', (r) => 100 * r.still.cpu, 2]);
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.still.processes).get(role)?.cpu ?? 0), 2]);
+  rows.push(['nothing moving: CPU of the tree, %', (r) => 100 * r.held.cpu, 2]);
+  for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.held.processes).get(role)?.cpu ?? 0), 2]);
   rows.push(['drag latency median, ms', (r) => median(r.dragMs), 1]);
   rows.push(['drag latency p90, ms', (r) => quantile(r.dragMs, 0.9), 1]);
   rows.push(['desktop_snapshot p50, ms', (r) => median(r.snapshotMs), 3]);
@@ -185,7 +206,7 @@ function printTable(runs: RestFigures[]): void {
   printComparison(runs.map((r) => r.build.label), runs, rows);
   for (const run of runs) {
     const commit = run.build.commit ? ` at ${run.build.commit.slice(0, 12)}` : '';
-    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
+    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, nothing moving ${run.held.seconds.toFixed(0)} s, ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
   }
 }
 
@@ -194,6 +215,7 @@ export async function main(args: string[]): Promise<void> {
   const options = {
     seconds: numberOption(args, '--seconds', 120),
     stillSeconds: numberOption(args, '--still-seconds', 60),
+    heldSeconds: numberOption(args, '--held-seconds', 60),
     drags: numberOption(args, '--drags', 40),
   };
   printTable(await measureSideBySide(builds, (build) => measure(build, options)));
