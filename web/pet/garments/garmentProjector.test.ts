@@ -228,6 +228,16 @@ describe('painting a face', () => {
 });
 
 describe('face textures', () => {
+  it('keeps a painted canvas until its texture has been uploaded, then empties it', () => {
+    const { projector } = setUp();
+    projector.apply(catalogue([drawing()]));
+    const { canvas, texture } = projector.banks[0]!.surfaces.Front;
+    expect(canvas!.width).toBe(1024);
+    // What the renderer calls once it has copied the canvas into the texture.
+    texture.onUpdate!(texture);
+    expect([canvas!.width, canvas!.height, texture.onUpdate]).toEqual([0, 0, null]);
+  });
+
   it('gives faces without drawings one shared transparent 1 × 1 texture and no canvas', () => {
     const { projector, canvases } = setUp();
     projector.apply(catalogue([drawing(), drawing({ projectionTarget: '2', projectionTargetName: '头', projectionSide: 'Back' })]));
@@ -329,6 +339,17 @@ describe('replacing and clearing garments', () => {
     expect(first.width).toBe(1024);
     expect(meshes[3]!.material).toBe(material);
     expect(projector.banks[0]!.surfaces.Front.canvas).toBe(first);
+  });
+
+  it('tells of each change of what the model wears, and of none when a catalogue is refused', () => {
+    let changes = 0;
+    const { projector } = setUp({ changed: () => changes++ });
+    projector.apply(catalogue([drawing()]));
+    const applied = changes;
+    expect(() => projector.apply(catalogue([drawing({ projectionTarget: '9', projectionTargetName: '帽子' })]))).toThrow();
+    expect(changes).toBe(applied);
+    projector.clear();
+    expect([applied > 0, changes > applied]).toEqual([true, true]);
   });
 
   it('a second valid catalogue removes every trace of the first', () => {

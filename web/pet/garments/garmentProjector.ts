@@ -60,12 +60,15 @@ export interface GarmentProjectorOptions {
    * measure.
    */
   compactFaces?: boolean;
+  /** Told after every change of what the model wears (a catalogue applied, the garments cleared). */
+  changed?: () => void;
 }
 
 const defaultOptions: Required<GarmentProjectorOptions> = {
   createCanvas: (size) => Object.assign(document.createElement('canvas'), { width: size, height: size }),
   createPath: (data) => new Path2D(data),
   compactFaces: true,
+  changed: () => undefined,
 };
 
 /** What one application made, so it can be released as a whole. */
@@ -131,6 +134,7 @@ export class GarmentProjector {
     }
     this.assignments = [...layersOf].map(([mesh, layers]) => ({ mesh, name: mesh.name, targets: layers.map((layer) => layer.target) }));
     this.project = catalogue;
+    this.options.changed();
     return { meshes: this.applied.map((mesh) => mesh.name), objects: catalogue.objects.length };
   }
 
@@ -148,6 +152,7 @@ export class GarmentProjector {
     this.surfaces = null;
     this.assignments = [];
     this.project = null;
+    this.options.changed();
   }
 
   private paintLayer(group: GarmentGroup, meshes: readonly Mesh[], version: number, painting: Painting): GarmentLayer {
@@ -188,6 +193,12 @@ export class GarmentProjector {
     texture.magFilter = this.three.LinearFilter;
     paintFace(context, objects, version, this.options.createPath);
     texture.needsUpdate = true;
+    // Once the texture holds the picture nothing reads the canvas again (a new catalogue paints new ones):
+    // its 4 MiB of pixels go back to the page at once instead of staying for as long as the garment is worn.
+    texture.onUpdate = () => {
+      texture.onUpdate = null;
+      emptyCanvas(canvas);
+    };
     return surface;
   }
 
@@ -207,11 +218,15 @@ export class GarmentProjector {
   }
 }
 
+/** A canvas of no size gives its pixels back at once instead of at the next collection. */
+function emptyCanvas(canvas: FaceCanvas | null): void {
+  if (canvas) canvas.width = canvas.height = 0;
+}
+
 function release(painting: Painting): void {
   for (const surface of painting.painted) {
     surface.texture.dispose();
-    // A canvas of no size gives its pixels back at once instead of at the next collection.
-    if (surface.canvas) surface.canvas.width = surface.canvas.height = 0;
+    emptyCanvas(surface.canvas);
   }
   for (const texture of painting.plain.values()) texture.dispose();
 }

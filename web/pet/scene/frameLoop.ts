@@ -158,9 +158,11 @@ export function startFrameLoop(scene: RunningScene, win: Window, doc: Document):
     },
     frame,
   );
-  wakeOnInput(scene, win, (picture) => {
+  const wake = (picture: boolean): void => {
     if (picture) scene.restGate.wake();
     scheduler.wake();
-  });
+  };
+  scene.redraw = () => wake(true);
+  wakeOnInput(scene, win, wake);
   scheduler.next(null);
 }

@@ -14,6 +14,7 @@ sceneExtensions.createHeadLook ??= createHeadLook;
 sceneExtensions.createEyeProjector ??= (request) => new EyeProjector(request);
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
-sceneExtensions.createGarmentProjector ??= (model, meshList, modelText) => new GarmentProjector(garmentThree, model, meshList, modelText);
+sceneExtensions.createGarmentProjector ??= (model, meshList, modelText, changed) =>
+  new GarmentProjector(garmentThree, model, meshList, modelText, { changed });
 
 startPetScene({ window: window as Window & PetSceneWindow, document, extensions: sceneExtensions });

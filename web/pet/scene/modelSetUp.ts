@@ -62,7 +62,7 @@ export function setUpModel(
   const ready = setUpCharacter(loaded.scene, loaded.animations, stage.root, {
     afterMaterials: (model, meshList) => {
       if (!extensions.createGarmentProjector) return;
-      scene.garment = extensions.createGarmentProjector(model, meshList, win.PET_MODEL ?? '');
+      scene.garment = extensions.createGarmentProjector(model, meshList, win.PET_MODEL ?? '', () => scene.redraw());
       win.petGarment = scene.garment;
     },
     afterRaise: (meshList, info) => {

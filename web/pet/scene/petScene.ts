@@ -85,6 +85,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     lastProjectionBits: null,
     lastMotion: null,
     windowMovedAt: Number.NEGATIVE_INFINITY,
+    redraw: () => undefined,
   };
   scene = running;
   const context = sceneContext(running);

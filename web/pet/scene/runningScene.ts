@@ -63,6 +63,11 @@ export interface RunningScene {
   /** The window-motion record last received, and when the window last moved (page clock, ms). */
   lastMotion: ScreenMotion | null;
   windowMovedAt: number;
+  /**
+   * Something changed the picture besides the pose and the face (the garments): the next frame is drawn, and
+   * a sleeping frame loop wakes for it. Set by the frame loop.
+   */
+  redraw: () => void;
   /** `frustumHeight` ÷ stage client height: pixels to scene units. */
   pixelScale(): number;
 }

@@ -111,7 +111,8 @@ export interface SceneExtensions {
   createHeadLook?(context: SceneContext): HeadLook;
   /** Created at start, before the model: it wires its listeners then. */
   createPointerInteraction?(context: SceneContext): PointerInteraction;
-  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string): GarmentProjection;
+  /** `changed`: called after every change of what the model wears, so that the picture is drawn anew. */
+  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string, changed: () => void): GarmentProjection;
   createCharacterProjection?(meshList: Mesh[], camera: Camera): CharacterProjection;
   createEyeProjector?(request: EyeProjectorRequest): EyeProjection;
 }

@@ -127,6 +127,12 @@ describe('the shipped garments', () => {
       return expected.flatMap(([kind, x, y], i) => (looksLike[kind]!(seen[i]!) ? [] : [`${kind} at ${x}, ${y}: rgb ${seen[i]}`]));
     };
     await expect.poll(wrongColours, { timeout: 60_000 }).toEqual([]);
+    // Drawn from the textures alone: every painted face's canvas gave its pixels back once uploaded.
+    const canvasSizes = await page.evaluate(() =>
+      (window as Window).petGarment.banks.flatMap((layer: any) => Object.values(layer.surfaces).flatMap((surface: any) => (surface.canvas ? [surface.canvas.width] : []))),
+    );
+    expect(canvasSizes.length).toBeGreaterThan(0);
+    expect(canvasSizes.every((width: number) => width === 0)).toBe(true);
   });
 });
 
