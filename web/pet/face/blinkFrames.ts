@@ -38,11 +38,20 @@ function drawEye(surface: ArtSurface, context: CanvasRenderingContext2D, closure
   paint(context, surface.createPath(lidPath(closure)), EyeArt.open);
 }
 
-/** The 13 blink frames of one eye, each its own 669 × 621 raster; rendered once per face. */
+/**
+ * The 13 blink frames of one eye, 669 × 621 rasters rendered once per face. Frames of equal closure (the open 0
+ * and 12, the shut 4 and 5) are the same picture and share one raster: each costs its memory again.
+ */
 export function renderBlinkFrames(surface: ArtSurface): HTMLCanvasElement[] {
+  const byClosure = new Map<number, HTMLCanvasElement>();
   return Array.from({ length: BLINK_FRAMES }, (_, frame) => {
-    const canvas = surface.createCanvas(FRAME_WIDTH, FRAME_HEIGHT);
-    drawEye(surface, context2d(canvas), closureAt(frame));
+    const closure = closureAt(frame);
+    let canvas = byClosure.get(closure);
+    if (!canvas) {
+      canvas = surface.createCanvas(FRAME_WIDTH, FRAME_HEIGHT);
+      drawEye(surface, context2d(canvas), closure);
+      byClosure.set(closure, canvas);
+    }
     return canvas;
   });
 }

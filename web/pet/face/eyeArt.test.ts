@@ -46,9 +46,10 @@ describe('lid morph', () => {
 });
 
 describe('blink frames', () => {
-  it('are 13 rasters of 669 × 621', () => {
+  it('are 13 rasters of 669 × 621, frames of equal closure sharing one', () => {
     expect(frames).toHaveLength(13);
     for (const frame of frames) expect([frame.width, frame.height]).toEqual([669, 621]);
+    expect([frames[12] === frames[0], frames[5] === frames[4], new Set(frames).size]).toEqual([true, true, 11]);
   });
 
   it('frame 0 and frame 12 are the same open eye', () => {
