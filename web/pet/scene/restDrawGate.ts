@@ -5,7 +5,8 @@
  * second, and each frame drawn costs the same whether it moved a pixel or a hundredth of one.
  *
  * Anything else that can change the picture at rest wakes the frame loop (a bridge event, the pointer on the
- * page) and the next frame is drawn whatever the pose did; so is one at least every `REST_DRAW_MAX_GAP_MS`, and
+ * page, a garment change) and the next frame is drawn whatever the pose did; so is one at least every
+ * `REST_DRAW_MAX_GAP_MS` (`HELD_DRAW_MAX_GAP_MS` with the animation paused, when nothing moves at all), and
  * one whose face shows another picture (a blink's frame: the frame loop runs at full rate while a blink plays,
  * faster than the blink's own frames). A frame drawn for the face alone is marked `faceOnly`: the rest of the
  * picture may stay as it was, and the pose is still compared with the last frame drawn whole, so a series of
