@@ -5,7 +5,8 @@
  *   npm run bench:rest                         the working tree's build alone
  *   npm run bench:rest -- --compare [revision] main (or the revision) built in a temporary folder, run side
  *                                              by side with the working tree's build, with the ratios
- *   options: --seconds N (rest phase, default 120), --still-seconds N (default 60), --held-seconds N (default 60),
+ *   options: --seconds N (rest phase, default 120), --still-seconds N (default 60), --held-seconds N (default 60;
+ *            the frame cost phases take half of it each),
  *            --drags N (default 40)
  *
  * For each build, on a desktop of its own, all builds at the same time (so both see the same machine load):
@@ -17,6 +18,10 @@
  *     made a no-op: what the rest costs besides drawing;
  *   - nothing moving: the animation paused, random blinks off, the pointer still, drawing as usual: what the pet
  *     costs while nothing on screen changes;
+ *   - the cost of a frame, in the same state: the page presenting an empty frame (one GL clear) a few times a
+ *     second, then drawing its still pose whole as often; CPU of the tree per frame above nothing moving. The
+ *     first is what the engine costs for any picture shown, the second what the pet's picture costs on top;
+ *     with the rest phase's frames drawn per second they account for the rest phase's CPU;
  *   - drag latency: from an xdotool move to the pet window's move on the X server, while carried;
  *   - `desktop_snapshot` round trips from the pet page (its own poll silenced).
  */
@@ -37,13 +42,28 @@ interface TreeUse {
   processes: ProcessUse[];
 }
 
+/** Frames the pet page drew: whole, and of the face's part alone (a blink's frame at rest). */
+interface FramesDrawn {
+  whole: number;
+  facePart: number;
+}
+
+/** A phase of frames shown at a steady rate: the tree's use, and how many frames it showed. */
+interface FramePhase {
+  use: TreeUse;
+  frames: number;
+}
+
 interface RestFigures {
   build: BenchBuild;
   startupMs: number;
   rest: TreeUse;
+  restFrames: FramesDrawn;
   walks: number;
   still: TreeUse;
   held: TreeUse;
+  emptyFrames: FramePhase;
+  poseFrames: FramePhase;
   dragMs: number[];
   snapshotMs: number[];
 }
@@ -96,8 +116,43 @@ async function untilMapped(x11: X11, window: number): Promise<void> {
   }
 }
 
-/** CPU with nothing on screen moving: the animation paused, no blink of its own, the pointer still. */
-async function measureHeld(app: MossleApp, probe: PetProbe, meter: TreeMeter, seconds: number): Promise<TreeUse> {
+/** Frames a second shown in the frame cost phases. */
+const FRAME_COST_RATE = 5;
+
+const framesDrawn = (app: MossleApp) => app.pet.evaluate<FramesDrawn>('(({ whole, facePart }) => ({ whole, facePart }))(window.petDebug.getState().framesDrawn)');
+
+/**
+ * Runs `tick` (a page expression) `FRAME_COST_RATE` times a second for the phase; `count` (a page expression)
+ * reads the frames shown so far.
+ */
+async function measureFrames(app: MossleApp, meter: TreeMeter, seconds: number, tick: string, count: string): Promise<FramePhase> {
+  await app.pet.evaluate(`window.__frameTicks = setInterval(() => { ${tick}; }, ${1000 / FRAME_COST_RATE}); true`);
+  try {
+    await sleep(2000);
+    const before = await app.pet.evaluate<number>(count);
+    meter.start();
+    await sleep(seconds * 1000);
+    const use = meter.finish();
+    return { use, frames: (await app.pet.evaluate<number>(count)) - before };
+  } finally {
+    await app.pet.evaluate('clearInterval(window.__frameTicks); true');
+  }
+}
+
+/** One GL clear of the pet page's canvas, which the engine then presents as a frame. */
+const PRESENT_EMPTY = `(() => {
+  const gl = document.querySelector('#stage canvas').getContext('webgl2');
+  gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+  gl.clearColor(0, 0, 0, 0);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  window.__emptyFrames = (window.__emptyFrames ?? 0) + 1;
+})()`;
+
+/**
+ * With nothing on screen moving (the animation paused, no blink of its own, the pointer still): the CPU then,
+ * and the cost of a frame presented empty and of a frame of the still pose drawn whole.
+ */
+async function measureHeld(app: MossleApp, probe: PetProbe, meter: TreeMeter, seconds: number): Promise<Pick<RestFigures, 'held' | 'emptyFrames' | 'poseFrames'>> {
   await probe.holdStill(true);
   await app.pet.evaluate('window.eyeProjection.randomEnabled = false; true');
   await waitFor(() => app.pet.evaluate<boolean>('!window.eyeProjection.blinking').then((done) => done || undefined), 'no blink playing');
@@ -105,9 +160,18 @@ async function measureHeld(app: MossleApp, probe: PetProbe, meter: TreeMeter, se
   meter.start();
   await sleep(seconds * 1000);
   const held = meter.finish();
+  const costSeconds = Math.max(10, seconds / 2);
+  const emptyFrames = await measureFrames(app, meter, costSeconds, PRESENT_EMPTY, 'window.__emptyFrames ?? 0');
+  const poseFrames = await measureFrames(app, meter, costSeconds, 'window.petDebug.redraw()', 'window.petDebug.getState().framesDrawn.whole');
   await app.pet.evaluate('window.eyeProjection.randomEnabled = true; true');
   await probe.holdStill(false);
-  return held;
+  return { held, emptyFrames, poseFrames };
+}
+
+/** CPU milliseconds of the tree per frame shown in `phase`, above the same state showing none. */
+function msPerFrame(phase: FramePhase, held: TreeUse): number {
+  const framesPerSecond = phase.frames / phase.use.seconds;
+  return framesPerSecond > 0 ? (1000 * (phase.use.cpu - held.cpu)) / framesPerSecond : Number.NaN;
 }
 
 async function measure(build: BenchBuild, options: { seconds: number; stillSeconds: number; heldSeconds: number; drags: number }): Promise<RestFigures> {
@@ -126,9 +190,12 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
 
     const meter = new TreeMeter(app.process.pid!);
     await app.pet.evaluate(SAME_WALKS);
+    const framesBefore = await framesDrawn(app);
     meter.start();
     await sleep(options.seconds * 1000);
     const rest = meter.finish();
+    const framesAfter = await framesDrawn(app);
+    const restFrames = { whole: framesAfter.whole - framesBefore.whole, facePart: framesAfter.facePart - framesBefore.facePart };
     const walks = await app.pet.evaluate<number>('window.__walks');
 
     await waitFor(async () => ((await probe.controller()).mode === 'idle' ? true : undefined), 'idle', 60_000);
@@ -139,7 +206,7 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
     await sleep(options.stillSeconds * 1000);
     const still = meter.finish();
     await app.pet.evaluate(RESUME_DRAWING);
-    const held = await measureHeld(app, probe, meter, options.heldSeconds);
+    const paused = await measureHeld(app, probe, meter, options.heldSeconds);
 
     const cursor = await liftPet(x11, probe);
     const drag = await dragLatencies(x11, app, cursor, options.drags);
@@ -147,7 +214,7 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
     await probe.settled('standing after the drop', 120_000);
 
     const snapshotMs = await timeSnapshots(app, 2000);
-    return { build, startupMs, rest, walks, still, held, dragMs: drag.fromStart, snapshotMs };
+    return { build, startupMs, rest, restFrames, walks, still, ...paused, dragMs: drag.fromStart, snapshotMs };
   } finally {
     await app?.stop({ removeData: true });
     await desktop.stop();
@@ -193,12 +260,16 @@ function printTable(runs: RestFigures[]): void {
     rows.push([`    host: ${thread}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get('host')?.threads?.get(thread) ?? 0), 1]);
   }
   rows.push(['at rest: walks', (r) => r.walks, 0]);
+  rows.push(['at rest: frames drawn whole, per second', (r) => r.restFrames.whole / r.rest.seconds, 2]);
+  rows.push(['at rest: frames drawn of the face alone, per second', (r) => r.restFrames.facePart / r.rest.seconds, 2]);
   rows.push(['at rest: PSS of the tree, MiB', (r) => r.rest.pss, 1]);
   for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);
   rows.push(['still, not drawing: CPU of the tree, %', (r) => 100 * r.still.cpu, 2]);
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.still.processes).get(role)?.cpu ?? 0), 2]);
   rows.push(['nothing moving: CPU of the tree, %', (r) => 100 * r.held.cpu, 2]);
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.held.processes).get(role)?.cpu ?? 0), 2]);
+  rows.push([`a frame presented empty (${FRAME_COST_RATE}/s): CPU of the tree per frame, ms`, (r) => msPerFrame(r.emptyFrames, r.held), 1]);
+  rows.push([`the still pose drawn whole (${FRAME_COST_RATE}/s): CPU of the tree per frame, ms`, (r) => msPerFrame(r.poseFrames, r.held), 1]);
   rows.push(['drag latency median, ms', (r) => median(r.dragMs), 1]);
   rows.push(['drag latency p90, ms', (r) => quantile(r.dragMs, 0.9), 1]);
   rows.push(['desktop_snapshot p50, ms', (r) => median(r.snapshotMs), 3]);
@@ -206,7 +277,7 @@ function printTable(runs: RestFigures[]): void {
   printComparison(runs.map((r) => r.build.label), runs, rows);
   for (const run of runs) {
     const commit = run.build.commit ? ` at ${run.build.commit.slice(0, 12)}` : '';
-    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, nothing moving ${run.held.seconds.toFixed(0)} s, ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
+    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, nothing moving ${run.held.seconds.toFixed(0)} s, frame cost phases ${run.emptyFrames.use.seconds.toFixed(0)} s each (${run.emptyFrames.frames} empty frames, ${run.poseFrames.frames} drawn), ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
   }
 }
 

@@ -39,6 +39,8 @@ export function petDebugHooks(scene: RunningScene): Record<string, unknown> {
     gripScreenPoint: () => gripPointOnScreen(scene),
     pickCharacter: (point: { clientX: number; clientY: number }) => scene.pointer?.pickCharacter(point) ?? null,
     eyeScreenPoint: (x: number, y: number) => eyeScreenPoint(scene, x, y),
+    /** Draws the next frame whole, whatever the pose did (what a garment change does). */
+    redraw: () => scene.redraw(),
     getState: () =>
       debugState({
         director,
