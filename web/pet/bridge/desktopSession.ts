@@ -169,12 +169,18 @@ export class DesktopSession {
     const mode = this.controller.mode;
     return pollPeriod({
       watched: this.watch.pointer && this.watch.windows,
-      busy: !this.isReady || this.resizing || this.dragActive || this.walkWanted || (mode !== 'idle' && mode !== 'drag'),
+      busy: !this.isReady || this.resizing || this.dragActive || (this.controllerSteps && (this.walkWanted || (mode !== 'idle' && mode !== 'drag'))),
       covered: this.covered,
       followingMouse: this.followMode === 'mouse',
       paused: this.paused,
       sinceActivity: this.ports.clock() - this.lastActivity,
     });
+  }
+
+  /** A paused scene holds the character still (a walk stops where it is), except that a fall must still come to rest. */
+  private get controllerSteps(): boolean {
+    const mode = this.controller.mode;
+    return !this.paused || mode === 'fall' || mode === 'land';
   }
 
   /** Something happened that may move the pet soon: poll at full rate for a while. */
@@ -285,8 +291,7 @@ export class DesktopSession {
     // Hidden behind a full-screen window the character holds still, so it comes back where it was.
     if (this.isReady && !this.resizing && !this.covered) {
       for (const dt of steps) {
-        // A paused scene holds the character still, except that a fall must still come to rest.
-        if (!this.paused || controller.mode === 'fall' || controller.mode === 'land') controller.tick(dt);
+        if (this.controllerSteps) controller.tick(dt);
         if (this.walkWanted) this.tryWantedWalk();
       }
     }

@@ -48,12 +48,20 @@ describe('with a host that reports desktop changes', () => {
     expect(controller.clock - before).toBeCloseTo(3, 1);
   });
 
-  it('polls once a second while the animation is paused and nothing happens', async () => {
-    const { host, clock, bridge } = await bootWatched();
-    bridge.setAnimationState({ mode: 'breath', paused: true });
+  it.each([
+    ['standing', 'breath'],
+    ['in the middle of a walk, which stops where it is', 'walk'],
+  ])('polls once a second while the animation is paused %s and nothing happens', async (_name, mode) => {
+    const { host, clock, bridge, controller } = await bootWatched();
+    const walking = mode === 'walk';
+    if (walking) bridge.setAnimationState({ mode, paused: false });
+    await clock.advance(500);
+    bridge.setAnimationState({ mode, paused: true });
     const since = clock.now + 1000;
+    const x = controller.x;
     await clock.advance(5000);
     expect(new Set(snapshotGaps(host, since))).toEqual(new Set([PollPeriods.paused]));
+    expect([controller.mode, controller.x]).toEqual([walking ? 'walk' : 'idle', x]);
   });
 
   it('keeps polling every 16 ms when the host reports only part of the changes', async () => {
