@@ -273,6 +273,8 @@ describe('a start with "always on top" off', () => {
     expect(await app.panel.invoke('pet_command', { command: { type: 'topmost', enabled: false } })).toMatchObject({ ok: true });
     const file = join(app.dataDir, 'pet-settings.json');
     await waitFor(async () => (existsSync(file) && JSON.parse(readFileSync(file, 'utf8')).settings.topmost === false ? true : undefined), 'saved');
+    // Standing still at a saved place (its own walks put off), so the next start brings it back over the xterm.
+    await standingPlaceSaved();
     const place = await probe.window();
     app.panel.invoke('quit').catch(() => undefined);
     await new Promise((resolve) => (app.process.exitCode !== null ? resolve(null) : app.process.once('exit', resolve)));
@@ -292,6 +294,8 @@ describe('a start with "always on top" off', () => {
     await app.pet.evaluate(`(window.__presses = 0, window.addEventListener('pointerdown', () => window.__presses++, true), true)`);
     await focusElsewhere(holder);
     const empty = await probe.emptyPoint();
+    const frame = await below.frame();
+    expect(empty.x >= frame.x && empty.x < frame.x + frame.width && empty.y >= frame.y && empty.y < frame.y + frame.height, `${JSON.stringify(empty)} over the xterm at ${JSON.stringify(frame)}`).toBe(true);
     await probe.pointAt(empty);
     await x11().click(empty.x, empty.y);
     await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
