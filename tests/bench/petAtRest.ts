@@ -139,12 +139,19 @@ async function measureFrames(app: MossleApp, meter: TreeMeter, seconds: number, 
   }
 }
 
-/** One GL clear of the pet page's canvas, which the engine then presents as a frame. */
+/**
+ * One GL clear of the pet page's canvas, which the engine then presents as a frame. The framebuffer and clear
+ * colour are put back as three.js left them: its state cache does not know of this call.
+ */
 const PRESENT_EMPTY = `(() => {
   const gl = document.querySelector('#stage canvas').getContext('webgl2');
+  const framebuffer = gl.getParameter(gl.FRAMEBUFFER_BINDING);
+  const colour = gl.getParameter(gl.COLOR_CLEAR_VALUE);
   gl.bindFramebuffer(gl.FRAMEBUFFER, null);
   gl.clearColor(0, 0, 0, 0);
   gl.clear(gl.COLOR_BUFFER_BIT);
+  gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+  gl.clearColor(colour[0], colour[1], colour[2], colour[3]);
   window.__emptyFrames = (window.__emptyFrames ?? 0) + 1;
 })()`;
 
@@ -168,10 +175,13 @@ async function measureHeld(app: MossleApp, probe: PetProbe, meter: TreeMeter, se
   return { held, emptyFrames, poseFrames };
 }
 
-/** CPU milliseconds of the tree per frame shown in `phase`, above the same state showing none. */
+/**
+ * CPU milliseconds of the tree per frame shown in `phase`, above the same state showing none; none for a phase
+ * that did not show its frames (a build older than the hook that draws them).
+ */
 function msPerFrame(phase: FramePhase, held: TreeUse): number {
   const framesPerSecond = phase.frames / phase.use.seconds;
-  return framesPerSecond > 0 ? (1000 * (phase.use.cpu - held.cpu)) / framesPerSecond : Number.NaN;
+  return framesPerSecond >= FRAME_COST_RATE / 2 ? (1000 * (phase.use.cpu - held.cpu)) / framesPerSecond : Number.NaN;
 }
 
 async function measure(build: BenchBuild, options: { seconds: number; stillSeconds: number; heldSeconds: number; drags: number }): Promise<RestFigures> {

@@ -63,7 +63,8 @@ export async function dragLatencies(x11: X11, app: MossleApp, cursor: ScreenPoin
       const moved = await waitFor(
         async () => watcher.records.find((r) => r.at > start && (r.y - still.y) * Math.sign(dy) >= 4),
         'the window following the cursor',
-        2000,
+        // Generous: two builds side by side on a small machine can hold a move back for seconds.
+        10_000,
       );
       fromStart.push(Number(moved.at - start) / 1e6);
       fromExit.push(Number(moved.at - exited) / 1e6);
