@@ -14,7 +14,8 @@ export interface PageTarget {
 }
 
 export async function listPages(port: number): Promise<PageTarget[]> {
-  const response = await fetch(`http://127.0.0.1:${port}/json/list`);
+  // A program that hangs while ending keeps the port open without answering: the caller polls again instead.
+  const response = await fetch(`http://127.0.0.1:${port}/json/list`, { signal: AbortSignal.timeout(10_000) });
   const targets = (await response.json()) as (PageTarget & { type: string })[];
   return targets.filter((t) => t.type === 'page');
 }
@@ -64,13 +65,34 @@ export class PageSession {
    * of what was stuck: after `answerLimitMs` the call fails with its method and expression instead.
    */
   send<T = any>(method: string, params: Record<string, unknown> = {}, answerLimitMs = ANSWER_LIMIT_MS): Promise<T> {
+    return this.call(method, params, answerLimitMs, true);
+  }
+
+  /**
+   * Whether the page still answers a trivial call within `limitMs`. Asks no stuck report of its own: the two
+   * pages' reports check each other this way, and a report that asked for one would never end.
+   */
+  answers(limitMs: number): Promise<boolean> {
+    return this.call('Runtime.evaluate', { expression: '1', returnByValue: true }, limitMs, false).then(
+      () => true,
+      () => false,
+    );
+  }
+
+  private call<T>(method: string, params: Record<string, unknown>, answerLimitMs: number, reportWhenStuck: boolean): Promise<T> {
     const id = this.nextId++;
     const startedAt = Date.now();
     const what = typeof params.expression === 'string' ? `: ${params.expression.slice(0, 120)}` : '';
     return new Promise((resolve, reject) => {
+      // A socket that closed (the program ended) drops what is sent on it without a word, and its close
+      // handler has already failed the calls it knew of: this one would wait out its whole limit.
+      if (this.socket.readyState !== WebSocket.OPEN) {
+        reject(new Error(`DevTools connection closed before ${method}${what}`));
+        return;
+      }
       const timer = setTimeout(async () => {
         this.pending.delete(id);
-        const seen = this.whenStuck ? await this.whenStuck().catch((error) => `no report: ${error}`) : '';
+        const seen = reportWhenStuck && this.whenStuck ? await this.whenStuck().catch((error) => `no report: ${error}`) : '';
         reject(new Error(`no answer from ${this.target.url} to ${method} within ${answerLimitMs / 1000} s (${seen})${what}`));
       }, answerLimitMs);
       const settled = () => {
@@ -81,7 +103,12 @@ export class PageSession {
         resolve: (value) => (settled(), resolve(value)),
         reject: (error) => (settled(), reject(error)),
       });
-      this.socket.send(JSON.stringify({ id, method, params }));
+      this.socket.send(JSON.stringify({ id, method, params }), (error) => {
+        const waiter = error ? this.pending.get(id) : undefined;
+        if (!waiter) return;
+        this.pending.delete(id);
+        waiter.reject(new Error(`DevTools send failed: ${error!.message}${what}`));
+      });
     });
   }
 

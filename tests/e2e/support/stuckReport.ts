@@ -39,10 +39,7 @@ async function mainThreadFrames(pid: number): Promise<{ frames: string[]; full: 
 export async function reportStuck(host: number | undefined, other: PageSession | undefined): Promise<string> {
   const parts: string[] = [];
   if (other) {
-    const answered = await other.send('Runtime.evaluate', { expression: '1', returnByValue: true }, 5_000).then(
-      () => true,
-      () => false,
-    );
+    const answered = await other.answers(5_000);
     parts.push(`the other page ${answered ? 'answers' : 'does not answer either'}`);
   }
   if (host === undefined) return parts.join('; ');
