@@ -23,7 +23,10 @@ export function hostChannelStandIn(initial: { answers?: Record<string, unknown> 
     version: '9.9.9',
     invoke(command: string, argsJson: string, callback: (envelope: string) => void) {
       standIn.calls.push([command, JSON.parse(argsJson)]);
-      setTimeout(() => callback(envelope(command)), 0);
+      // The answer is settled when the command arrives, as a host decides it: a test that changes
+      // `failing` after seeing a call must not change that call's answer still on its way.
+      const answer = envelope(command);
+      setTimeout(() => callback(answer), 0);
     },
     emitTo(_label: string, _event: string, _payloadJson: string, callback: (envelope: string) => void) {
       setTimeout(() => callback(JSON.stringify({ ok: true, value: null })), 0);
