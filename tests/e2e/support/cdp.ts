@@ -104,10 +104,10 @@ export class PageSession {
         reject: (error) => (settled(), reject(error)),
       });
       this.socket.send(JSON.stringify({ id, method, params }), (error) => {
-        const waiter = error ? this.pending.get(id) : undefined;
-        if (!waiter) return;
+        if (!error) return;
+        const waiter = this.pending.get(id);
         this.pending.delete(id);
-        waiter.reject(new Error(`DevTools send failed: ${error!.message}${what}`));
+        waiter?.reject(new Error(`DevTools send failed: ${error.message}${what}`));
       });
     });
   }
