@@ -75,11 +75,12 @@ TEST(InstallTree, RollBackReturnsToThePreviousVersion) {
     i.install("0.1.1");
     i.addVersion("0.2.0");
     ASSERT_TRUE(i.tree.switchTo("0.2.0", 1000));
-    ASSERT_TRUE(i.tree.rollBack());
+    const TrialJudgement crashed{TrialVerdict::SwitchBack, TrialFailure::Crashed, "SIGSEGV"};
+    ASSERT_TRUE(i.tree.rollBack(crashed, 1005));
     EXPECT_EQ(i.tree.currentVersion(), "0.1.1");
     EXPECT_FALSE(i.tree.trial());
-    EXPECT_EQ(i.names(), (std::vector<std::string>{"0.1.1", "current"})) << "the failed version is gone";
-    EXPECT_FALSE(i.tree.rollBack()) << "nothing left to go back to";
+    EXPECT_EQ(i.names(), (std::vector<std::string>{"0.1.1", "current", "rolled-back.json"})) << "the failed version is gone";
+    EXPECT_FALSE(i.tree.rollBack(crashed, 1006)) << "nothing left to go back to";
     EXPECT_EQ(i.tree.currentVersion(), "0.1.1");
 }
 
@@ -88,9 +89,9 @@ TEST(InstallTree, OnlyTheCandidatesMarkEndsItsTrial) {
     i.install("0.1.1");
     i.addVersion("0.2.0");
     ASSERT_TRUE(i.tree.switchTo("0.2.0", 1000));
-    i.tree.confirmStarted("0.1.1");
+    i.tree.confirmHealthy("0.1.1");
     EXPECT_TRUE(i.tree.trial());
-    i.tree.confirmStarted("0.2.0");
+    i.tree.confirmHealthy("0.2.0");
     EXPECT_FALSE(i.tree.trial());
     EXPECT_EQ(i.tree.previousVersion(), "0.1.1") << "the previous version is still kept";
 }
@@ -127,6 +128,8 @@ TEST(InstallTrial, LaunchDecisions) {
     const TrialRecord fresh{"0.2.0", "0.1.1", 1000, std::nullopt};
     TrialRecord launched = fresh;
     launched.launchedAt = 2000;
+    TrialRecord shown = launched;
+    shown.readyAt = 2010;
     struct Case {
         const char* name;
         std::optional<TrialRecord> trial;
@@ -138,8 +141,9 @@ TEST(InstallTrial, LaunchDecisions) {
         {"no trial", std::nullopt, "0.2.0", 5000, LaunchStep::RunCurrent},
         {"first start of the candidate", fresh, "0.2.0", 1001, LaunchStep::SuperviseTrial},
         {"switch never happened", fresh, "0.1.1", 1001, LaunchStep::ForgetTrialAndRunCurrent},
-        {"candidate still within its time", launched, "0.2.0", 2000 + kStartupMarkLimitSeconds - 1, LaunchStep::RunCurrent},
-        {"candidate out of time, no mark", launched, "0.2.0", 2000 + kStartupMarkLimitSeconds, LaunchStep::RollBack},
+        {"candidate still within its time", launched, "0.2.0", 2000 + kReadyLimitSeconds - 1, LaunchStep::RunCurrent},
+        {"candidate out of time, its pet never shown", launched, "0.2.0", 2000 + kReadyLimitSeconds, LaunchStep::RollBack},
+        {"candidate shown, then ended unseen (the machine went down)", shown, "0.2.0", 9000, LaunchStep::RunCurrent},
     };
     for (const auto& c : cases) EXPECT_EQ(decideLaunch(c.trial, c.current, c.now), c.step) << c.name;
 
