@@ -66,15 +66,18 @@ export interface Release {
   size: number;
 }
 
-/** Makes a signed release of `version` with the project's release script (CPack, minisign, latest.json). */
-export function release(version: string, endpoint: string, key: SigningKey, notes: string): Release {
+/**
+ * Makes a signed release of `version` with the project's release script (CPack, minisign, latest.json).
+ * `cmakeArgs` are passed to its configuration every time (a build folder keeps what it was given last).
+ */
+export function release(version: string, endpoint: string, key: SigningKey, notes: string, cmakeArgs: string[] = []): Release {
   const dir = join(BUILDS, version);
   mkdirSync(dir, { recursive: true });
   const notesFile = join(dir, 'notes.txt');
   writeFileSync(notesFile, notes);
   const args = ['--endpoint', endpoint, '--secret-key', key.secretFile, '--public-key', key.publicFile, '--version', version,
     '--notes', notesFile, '--build-dir', dir, '--reuse-libraries-from', MAIN_BUILD,
-    '--extra-cmake-arg', '-DMOSSLE_UPDATE_TRUST_TEST_CA=ON'];
+    '--extra-cmake-arg', '-DMOSSLE_UPDATE_TRUST_TEST_CA=ON', ...cmakeArgs.flatMap((arg) => ['--extra-cmake-arg', arg])];
   const archive = execFileSync(join(REPO, 'scripts/release.sh'), args, { cwd: REPO, stdio: ['ignore', 'pipe', 'inherit'] })
     .toString()
     .trim()
