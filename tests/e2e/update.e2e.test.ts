@@ -14,7 +14,16 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { listPages, PageSession } from './support/cdp';
 import { launchMossle, type MossleApp } from './support/mossleApp';
-import { buildAndInstall, installInto, makeSigningKey, release, scriptRelease, type Release, type SigningKey } from './support/updateBuilds';
+import {
+  buildAndInstall,
+  buildConfigured,
+  installInto,
+  makeSigningKey,
+  release,
+  scriptRelease,
+  type Release,
+  type SigningKey,
+} from './support/updateBuilds';
 import { startReleaseServer, type ReleaseServer, type Route } from './support/updateServer';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { waitFor } from './support/x11';
@@ -393,6 +402,38 @@ describe('updating an installed Mossle', () => {
       expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'mossle-launcher'].sort());
     } finally {
       await app.stop({ removeData: true });
+    }
+  });
+
+  test('a build without an update address, and one updated by the package manager, say so and check nothing', { timeout: 400_000 }, async () => {
+    const builds: [string, string][] = [
+      [buildConfigured('not-updating', OLD, '', key), '这个版本不会自动更新。需要新版本时，请从 Mossle 的下载页面获取。'],
+      [
+        buildConfigured('package-managed', OLD, server.endpoint, key, ['-DMOSSLE_SELF_UPDATE=OFF']),
+        '这个版本由系统的软件包管理器安装，更新也通过它进行（例如 sudo apt upgrade）。',
+      ],
+    ];
+    serve(newRelease);
+    for (const [binary, message] of builds) {
+      const requestsBefore = server.requests.length;
+      const app = await launchMossle(desktop, { binary, petTitle: `Mossle ${OLD}`, env: { MOSSLE_UPDATE_TEST_CA: server.caFile } });
+      try {
+        await openUpdatePage(app);
+        await waitForStatus(app.panel, message);
+        const shown = await app.panel.evaluate<Record<string, boolean>>(`(() => {
+          const hidden = (id) => document.getElementById(id).hidden;
+          return { upgrade: hidden('upgrade'), retry: hidden('retry'), hint: hidden('update-hint') };
+        })()`);
+        expect(shown, binary).toEqual({ upgrade: true, retry: true, hint: true });
+        // Asked directly, the host refuses too: nothing reaches the release host.
+        const refused = await app.panel.evaluate<string>(
+          'window.mossleServices.checkForUpdate({ timeout: 30000 }).then(() => "checked", (e) => e.message)',
+        );
+        expect(refused, binary).not.toBe('checked');
+        expect(server.requests.slice(requestsBefore), binary).toEqual([]);
+      } finally {
+        await app.stop({ removeData: true });
+      }
     }
   });
 });
