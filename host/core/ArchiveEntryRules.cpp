@@ -82,6 +82,8 @@ Result<std::string> PackageLayout::admit(std::string_view entryPath, Kind kind, 
         auto target = entryPathInVersion(linkTarget, version_);
         if (!target) return target;
         if (target->empty()) return fail("安装包中的硬链接 " + quoted(shown) + " 指向版本目录本身");
+        // A hard link to a symbolic link is that link again, read from another folder.
+        if (links_.contains(*target)) return fail("安装包中的硬链接 " + quoted(shown) + " 指向包里的一个链接");
         if (Status parents = checkParents(*target, std::string(linkTarget)); !parents) return parents.takeError();
         reliedOn_.insert(*target);
     } else if (kind == Kind::Symlink) {

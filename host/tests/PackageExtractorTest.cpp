@@ -129,6 +129,9 @@ TEST(PackageExtractor, ResolvesLinksThroughTheLinksOfThePackage) {
          {shareFolder, {"0.2.0/a", K::Symlink, "b"}, {"0.2.0/b", K::Symlink, "share"}}, "已经用到"},
         {"a hard link through a link",
          {shareFolder, notes, {"0.2.0/s", K::Symlink, "share"}, {"0.2.0/h", K::Hardlink, "0.2.0/s/notes.txt"}}, "经过链接"},
+        {"a hard link to a link, which would be read from another folder",
+         {shareFolder, {"0.2.0/share/alias", K::Symlink, "../mossle"}, {"0.2.0/h", K::Hardlink, "0.2.0/share/alias"}},
+         "指向包里的一个链接"},
         {"a link replaced by a file", {{"0.2.0/l", K::Symlink, "mossle"}, {"0.2.0/l", K::File, "x"}}, "替换"},
     };
     for (const auto& c : cases) {
