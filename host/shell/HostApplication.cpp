@@ -22,6 +22,7 @@
 #include "WebWindow.h"
 #include "core/Envelope.h"
 #include "core/MessageLimits.h"
+#include "core/PageMessages.h"
 #include "core/PanelOpener.h"
 #include "update/TrialFollower.h"
 #include "update/UpdateServices.h"
@@ -39,16 +40,14 @@ constexpr double kPanelPageFirstCallLimitSeconds = 30;
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
-// A message from a page: its texts in UTF-8, refused when too large or when its JSON nests too deeply.
+// A message from a page: its texts in UTF-8 (PageMessages checks them). UTF-8 takes at least one byte per
+// UTF-16 unit, so an oversized message is refused before any conversion.
 Result<std::vector<std::string>> pageMessage(std::initializer_list<const QString*> parts) {
-    // UTF-8 takes at least one byte per UTF-16 unit: an oversized message is refused before any conversion.
     qsizetype units = 0;
     for (const QString* part : parts) units += part->size();
     if (auto size = checkMessageSize(static_cast<std::size_t>(units)); !size) return size.takeError();
     std::vector<std::string> texts;
-    std::size_t bytes = 0;
-    for (const QString* part : parts) bytes += texts.emplace_back(part->toStdString()).size();
-    if (auto size = checkMessageSize(bytes); !size) return size.takeError();
+    for (const QString* part : parts) texts.emplace_back(part->toStdString());
     return texts;
 }
 
@@ -73,13 +72,6 @@ private:
     bool had_;
     QByteArray old_;
 };
-
-Result<Json> parseJson(const std::string& text, const std::string& what) {
-    if (auto depth = checkJsonDepth(text); !depth) return depth.takeError();
-    Json value = Json::parse(text, nullptr, false);
-    if (value.is_discarded()) return fail(what + ": not valid JSON");
-    return value;
-}
 
 }  // namespace
 
@@ -221,20 +213,13 @@ void HostApplication::followPetWindow(WebWindow* pet) {
 QString HostApplication::invoke(const QString& command, const QString& argsJson) {
     auto message = pageMessage({&command, &argsJson});
     if (!message) return envelope(message.takeError());
-    const std::string& name = (*message)[0];
-    auto args = parseJson((*message)[1], "invalid args for command `" + shortenedForError(name) + "`");
-    if (!args) return envelope(args.takeError());
-    return envelope(commands_->invoke(name, *args));
+    return QString::fromStdString(answerCommand(*commands_, (*message)[0], (*message)[1]));
 }
 
 QString HostApplication::relay(const QString& window, const QString& event, const QString& payloadJson) {
     auto message = pageMessage({&window, &event, &payloadJson});
     if (!message) return envelope(message.takeError());
-    auto payload = parseJson((*message)[2], "invalid event payload");
-    if (!payload) return envelope(payload.takeError());
-    const Status sent = services_->sendEvent((*message)[0], (*message)[1], *payload);
-    if (!sent) return envelope(sent.takeError());
-    return envelope(Json(nullptr));
+    return QString::fromStdString(answerRelay(*services_, (*message)[0], (*message)[1], (*message)[2]));
 }
 
 }  // namespace mossle

@@ -1,0 +1,18 @@
+#pragma once
+// What the host does with a page's message once it has the message's texts in UTF-8: the size limit, the
+// nesting limit and the JSON, then the command (or the event for another window), answered as an envelope.
+#include <string>
+
+#include "CommandTable.h"
+#include "HostServices.h"
+
+namespace mossle {
+
+// A page calls command `name` with the JSON text of its argument object.
+std::string answerCommand(CommandTable& commands, const std::string& name, const std::string& argsJson);
+
+// A page sends `event` with the JSON text of its payload to the window labelled `window`.
+std::string answerRelay(HostServices& services, const std::string& window, const std::string& event,
+                        const std::string& payloadJson);
+
+}  // namespace mossle
