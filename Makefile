@@ -1,10 +1,11 @@
 # make run     — set up (Debian and npm packages), build and start the pet
 # make test    — set up, build and run every test suite
 # make install — build and install for this user (PREFIX, default ~/.local)
+# make sanitize — the host logic, its tests and the fuzz targets with clang, ASan and UBSan (build/sanitize)
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: setup build run test install clean
+.PHONY: setup build sanitize run test install clean
 
 setup:
 	./scripts/setup.sh
@@ -13,10 +14,15 @@ build: setup
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j$(JOBS)
 
+sanitize: setup
+	cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DMOSSLE_HOST_LOGIC_ONLY=ON -DMOSSLE_SANITIZERS=address,undefined -DMOSSLE_FUZZERS=ON
+	cmake --build build/sanitize -j$(JOBS)
+
 run: build
 	./build/mossle
 
-test: build
+test: build sanitize
 	./scripts/test.sh
 
 install: build

@@ -19,6 +19,9 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # the sanitizer build and the fuzz targets: clang with its sanitizer and libFuzzer runtimes, and the
+  # symbolizer that names the frames of a sanitizer's report
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -5,15 +5,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RecordTime.h"
 #include "SemanticVersion.h"
 
 namespace mossle {
 
 namespace {
 
-std::optional<std::int64_t> optionalNumber(const nlohmann::json& json, const char* key) {
-    if (!json.contains(key) || json.at(key).is_null()) return std::nullopt;
-    return json.at(key).get<std::int64_t>();
+// Absent, or a time; false when the record holds something else there.
+bool readOptionalTime(const nlohmann::json& json, const char* key, std::optional<std::int64_t>& time) {
+    if (!json.contains(key) || json.at(key).is_null()) return true;
+    time = recordTime(json.at(key));
+    return time.has_value();
 }
 
 bool isRequestToEnd(int signal) { return signal == SIGTERM || signal == SIGINT || signal == SIGHUP; }
@@ -58,9 +61,11 @@ Result<TrialRecord> parseTrialRecord(std::string_view text) {
     try {
         record.candidate = json.at("candidate").get<std::string>();
         record.previous = json.at("previous").get<std::string>();
-        record.switchedAt = json.at("switchedAt").get<std::int64_t>();
-        record.launchedAt = optionalNumber(json, "launchedAt");
-        record.readyAt = optionalNumber(json, "readyAt");
+        const auto switchedAt = recordTime(json.at("switchedAt"));
+        if (!switchedAt || !readOptionalTime(json, "launchedAt", record.launchedAt) ||
+            !readOptionalTime(json, "readyAt", record.readyAt))
+            return fail("试用记录无效");
+        record.switchedAt = *switchedAt;
     } catch (const nlohmann::json::exception&) {
         return fail("试用记录无效");
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RecordTime.h"
 #include "SemanticVersion.h"
 
 namespace mossle {
@@ -35,7 +36,9 @@ Result<RolledBackVersion> parseRolledBackVersion(std::string_view text) {
         else if (failure == "hung") note.failure = TrialFailure::Hung;
         else return fail("退回记录无效");
         note.detail = json.value("detail", "");
-        note.at = json.at("at").get<std::int64_t>();
+        const auto at = recordTime(json.at("at"));
+        if (!at) return fail("退回记录无效");
+        note.at = *at;
         note.told = json.at("told").get<bool>();
     } catch (const nlohmann::json::exception&) {
         return fail("退回记录无效");

@@ -1,8 +1,10 @@
 // Strict base64 (the projection mask, the manifest's signature, the public key), compared with libsodium's
 // decoder of the same canonical form: both accept the same texts and give the same bytes, and what is
-// accepted is exactly the encoding of those bytes.
+// accepted is exactly the encoding of those bytes. (libsodium 1.0.18 reads every byte above 0x7F as some
+// base64 digit; such texts are only checked to be refused here.)
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool sodiumAccepts = sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr,
                                                  &length, &end, sodium_base64_VARIANT_ORIGINAL) == 0 &&
                                end == text.data() + text.size();
-    FUZZ_EXPECT(decoded.ok() == sodiumAccepts, "“" + text + "”: " + (decoded ? "accepted" : decoded.error()));
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    FUZZ_EXPECT(decoded.ok() == (sodiumAccepts && ascii), "“" + text + "”: " + (decoded ? "accepted" : decoded.error()));
     if (!decoded) return 0;
     FUZZ_EXPECT(std::string(reinterpret_cast<const char*>(bytes.data()), length) == *decoded, text);
 

@@ -75,6 +75,36 @@ TEST(InstallTrial, RecordsRoundTrip) {
     EXPECT_FALSE(parseRolledBackVersion(R"({"version":"0.3.0","previous":"0.1.1","failure":"odd","at":1,"told":false})"));
 }
 
+// A record whose times are not whole seconds since the epoch is damaged: refused whole, never half read
+// (a time beyond 64 bits has no value to convert to, and one before the epoch would overflow the launcher's
+// differences with the clock).
+TEST(InstallTrial, RecordsWithUnusableTimesAreRefused) {
+    const std::string trial = R"({"candidate":"0.2.0","previous":"0.1.1","switchedAt":)";
+    const std::string note = R"({"version":"0.2.0","previous":"0.1.1","failure":"crashed","told":false,"at":)";
+    const std::pair<std::string, bool> trials[] = {
+        {trial + "1700000000}", true},
+        {trial + "9223372036854775807,\"launchedAt\":0,\"readyAt\":null}", true},
+        {trial + "1e300}", false},
+        {trial + "1700000000.5}", false},
+        {trial + "-1}", false},
+        {trial + "9223372036854775808}", false},
+        {trial + "18446744073709551615}", false},
+        {trial + "1,\"launchedAt\":-9223372036854775808}", false},
+        {trial + "1,\"launchedAt\":1691677777555000000000000000000000000007588021}", false},
+        {trial + "1,\"readyAt\":\"1700000000\"}", false},
+        {trial + "1,\"readyAt\":1.7e9}", false},
+    };
+    for (const auto& [text, accepted] : trials) EXPECT_EQ(parseTrialRecord(text).ok(), accepted) << text;
+    const std::pair<std::string, bool> notes[] = {
+        {note + "1700000100}", true},
+        {note + "1e300}", false},
+        {note + "-5}", false},
+        {note + "2.5}", false},
+        {note + "true}", false},
+    };
+    for (const auto& [text, accepted] : notes) EXPECT_EQ(parseRolledBackVersion(text).ok(), accepted) << text;
+}
+
 // A version that failed its trial is not offered again until a newer one is published.
 TEST(InstallTrial, NotOfferedAgain) {
     const RolledBackVersion failed{"0.3.0", "0.1.1", TrialFailure::Crashed, "SIGSEGV", 2000, true};
