@@ -6,6 +6,7 @@
 
 #include "HttpsGet.h"
 #include "core/Envelope.h"
+#include "core/PlatformCallArguments.h"
 #include "Updater.h"
 
 namespace mossle {
@@ -17,18 +18,6 @@ constexpr int kDefaultCheckTimeoutMs = 30000;
 constexpr int kMaxCheckTimeoutMs = 120000;
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
-
-Result<int> integerArgument(const Json& args, const char* key) {
-    const auto it = args.find(key);
-    if (it == args.end() || !it->is_number_integer()) return fail(std::string("参数“") + key + "”无效");
-    return it->get<int>();
-}
-
-Result<std::string> textArgument(const Json& args, const char* key) {
-    const auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) return fail(std::string("参数“") + key + "”无效");
-    return it->get<std::string>();
-}
 
 }  // namespace
 
@@ -54,8 +43,9 @@ void PlatformServicesChannel::settle(int callId, const Result<Json>& result) { e
 
 void PlatformServicesChannel::call(int callId, const QString& operation, const QString& argsJson) {
     if (argsJson.size() > kMaxArgumentBytes) return settle(callId, fail("参数过长"));
-    const Json args = Json::parse(argsJson.toStdString(), nullptr, false);
-    if (args.is_discarded() || !args.is_object()) return settle(callId, fail("参数不是 JSON 对象"));
+    const auto parsed = parsePlatformCallArguments(argsJson.toStdString());
+    if (!parsed) return settle(callId, parsed.takeError());
+    const Json& args = *parsed;
     const std::string name = operation.toStdString();
     auto answer = [this, callId](Result<Json> result) { settle(callId, result); };
 
