@@ -6,11 +6,20 @@
 #   MOSSLE_HOST_LOGIC_ONLY only the parts without Qt: mossle_core, mossle_install, the launcher and the tests
 #   MOSSLE_FUZZERS         the libFuzzer targets of host/fuzz (needs clang and MOSSLE_SANITIZERS)
 #
-# The whole host can be built the same way for a run by hand (MOSSLE_SANITIZERS=address without the other two).
+# The whole host can be built the same way for a run by hand (MOSSLE_SANITIZERS=address without the other two;
+# with the default compiler, so that the update tests' builds, which link its libraries, can use the same runtime).
 
 set(MOSSLE_SANITIZERS "" CACHE STRING "Sanitizers for -fsanitize= (e.g. address,undefined); empty for none")
 option(MOSSLE_HOST_LOGIC_ONLY "Build only the host parts without Qt (core, install tree, launcher, tests)" OFF)
 option(MOSSLE_FUZZERS "Build the libFuzzer targets in host/fuzz (clang only)" OFF)
+
+# A build that links another build's host libraries (MOSSLE_REUSE_LIBRARIES_FROM) needs their sanitizers too.
+if(MOSSLE_REUSE_LIBRARIES_FROM AND NOT MOSSLE_SANITIZERS)
+  load_cache(${MOSSLE_REUSE_LIBRARIES_FROM} READ_WITH_PREFIX REUSED_ MOSSLE_SANITIZERS)
+  if(REUSED_MOSSLE_SANITIZERS)
+    set(MOSSLE_SANITIZERS "${REUSED_MOSSLE_SANITIZERS}" CACHE STRING "" FORCE)
+  endif()
+endif()
 
 if(MOSSLE_SANITIZERS)
   # Every fault stops the program where it happened: a test or a fuzz run that sees one fails.
