@@ -13,7 +13,7 @@ import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
 import { applicationProcess, descendants, parentOf, processState, rendererOf, threadSleeps } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
-import { sleep, waitFor, type Xterm } from './support/x11';
+import { sleep, waitFor, type WindowRect, type Xterm } from './support/x11';
 
 let desktop: VirtualDesktop;
 let app: MossleApp;
@@ -35,8 +35,8 @@ afterAll(async () => {
 
 const x11 = () => desktop.x11;
 
-async function openXterm(title: string, x: number, y: number, columns: number, rows: number): Promise<Xterm> {
-  const xterm = await x11().openXterm(title, x, y, columns, rows);
+async function openXterm(title: string, x: number, y: number, columns: number, rows: number, colours: { background?: string } = {}): Promise<Xterm> {
+  const xterm = await x11().openXterm(title, x, y, columns, rows, colours);
   xterms.push(xterm);
   return xterm;
 }
@@ -88,6 +88,40 @@ async function freezeThread(tid: number): Promise<{ release: () => void }> {
 /** The lines the host wrote about ended renderers. */
 const rendererLines = () => app.output().split('\n').filter((line) => line.includes('the renderer of the'));
 
+/**
+ * Waits until the screen at `point` shows what `behind` (a picture of the screen over `area`, taken while our
+ * window was not there) has at that point: the window is transparent there.
+ */
+async function desktopShowsThrough(point: { x: number; y: number }, behind: Buffer, area: WindowRect, what: string): Promise<void> {
+  expect(point.x >= area.x && point.x < area.x + area.width && point.y >= area.y && point.y < area.y + area.height).toBe(true);
+  const i = ((point.y - area.y) * area.width + (point.x - area.x)) * 3;
+  const expected = [...behind.subarray(i, i + 3)];
+  let seen: number[] = [];
+  await waitFor(async () => {
+    seen = [...(await x11().pixels({ ...point, width: 1, height: 1 }))];
+    return seen.every((value, k) => Math.abs(value - expected[k]) <= 8) ? true : undefined;
+  }, `the desktop behind ${what} at ${point.x},${point.y} (${expected}; seen ${seen})`).catch(async (error: Error) => {
+    await x11().screenshot('/tmp/mossle-recovery-opaque.png');
+    throw new Error(`${error.message}; last seen ${seen}, screenshot /tmp/mossle-recovery-opaque.png`);
+  });
+}
+
+/** A point of the shown panel window, on none of the page's elements (outside its card), in desktop pixels. */
+async function panelPointOutsideCard(): Promise<{ x: number; y: number }> {
+  const panel = await x11().windowInfo(app.panelWindow);
+  const local = await app.panel.evaluate<{ x: number; y: number } | null>(`(() => {
+    const w = innerWidth, h = innerHeight;
+    const candidates = [[w - 4, h - 4], [4, h - 4], [w - 4, 4], [4, 4], [w / 2, h - 4], [w - 4, h / 2]];
+    for (const [x, y] of candidates) {
+      const at = document.elementFromPoint(x, y);
+      if (at === null || at === document.body || at === document.documentElement) return { x: x * devicePixelRatio, y: y * devicePixelRatio };
+    }
+    return null;
+  })()`);
+  if (!local) throw new Error('the panel page covers its whole window');
+  return { x: Math.round(panel.x + local.x), y: Math.round(panel.y + local.y) };
+}
+
 async function focusElsewhere(holder: Xterm): Promise<void> {
   const frame = await holder.frame();
   await x11().click(frame.x + Math.round(frame.width / 2), frame.y + Math.round(frame.height / 2));
@@ -99,7 +133,8 @@ describe('a page whose renderer dies', () => {
     const before = await standingPlaceSaved();
     const body = await probe.characterPoint();
     const window = await probe.window();
-    const below = await openXterm('below-the-pet', window.x - 20, window.y + 20, 70, 22);
+    // Dark, so that an opaque white window over it shows.
+    const below = await openXterm('below-the-pet', window.x - 20, window.y + 20, 70, 22, { background: '#203848' });
     const holder = await openXterm('focus-holder', 20, 20, 30, 5);
     await focusElsewhere(holder);
     // The page dies in the middle of a drag.
@@ -109,6 +144,7 @@ describe('a page whose renderer dies', () => {
     const killedAt = Date.now();
     process.kill(renderer, 'SIGKILL');
     await waitFor(async () => ((await probe.window()).mapState !== 'IsViewable' ? true : undefined), 'pet window gone');
+    const behind = await x11().pixels(window); // the window's place without it
     await x11().click(body.x, body.y);
     await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click on the character reached the xterm');
 
@@ -118,6 +154,8 @@ describe('a page whose renderer dies', () => {
     console.log(`renderer kill to the pet shown again: ${shownAt - killedAt} ms, standing at its place: ${Date.now() - killedAt} ms`);
     expect(back.x).toBeCloseTo(before.x, 6);
     expect(back.feet).toBeCloseTo(before.feet, 0);
+    // As transparent as before: beside the character the desktop shows through.
+    await desktopShowsThrough(await probe.emptyPoint(), behind, window, 'the reloaded pet page');
     expect(rendererLines()).toHaveLength(1);
     expect(rendererLines()[0]).toMatch(/the renderer of the pet page was killed \(exit code 9\); reloading the page in 0\.5 s$/);
 
@@ -158,8 +196,13 @@ describe('a page whose renderer dies', () => {
     expect(rendererLines().at(-1)).toMatch(/the renderer of the panel page was killed \(exit code 9\); reloading the page in 0\.5 s$/);
 
     await waitFor(async () => ((await app.panel.invoke('panel_page')).ok ? true : undefined), 'the panel page reloaded', 60_000);
+    // Opened over the bare desktop, away from the pet; what the desktop shows there before it opens.
+    await x11().mouseMove(120, 100);
+    const around = { x: 100, y: 80, width: 500, height: 420 };
+    const behind = await x11().pixels(around);
     expect(await app.pet.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
     await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'panel shown again');
+    await desktopShowsThrough(await panelPointOutsideCard(), behind, around, 'the reloaded panel page');
     expect(await app.panel.invoke('hide_panel')).toMatchObject({ ok: true });
   });
 
