@@ -281,6 +281,32 @@ describe('messages from pages', () => {
     expect(app.process.exitCode).toBeNull();
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });
+
+  test('the panel\'s services channel refuses a huge operation name, deep or large arguments, and never echoes them whole', async () => {
+    const answers = await app.panel.evaluate<Record<string, { ok: boolean; error?: string }>>(`(async () => {
+      // The channel object itself, as a hostile page would use it.
+      const services = (await window.mossleHost.objects).services;
+      let nextId = 1000000;
+      const call = (operation, argsText) => new Promise((resolve) => {
+        const id = nextId++;
+        services.settled.connect((callId, envelope) => callId === id && resolve(JSON.parse(envelope)));
+        services.call(id, operation, argsText);
+      });
+      const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
+      return {
+        hugeName: await call('x'.repeat(5 * 1024 * 1024), '{}'),
+        unknownName: await call('no_such_operation', '{}'),
+        deepArguments: await call('updater_close', '{"rid":' + nested(4000) + '}'),
+        largeArguments: await call('http_fetch', '{"url":"' + 'x'.repeat(9000) + '"}'),
+      };
+    })()`);
+    expect(answers.hugeName).toEqual({ ok: false, error: '操作名过长' });
+    expect(answers.unknownName).toEqual({ ok: false, error: '未知操作：no_such_operation' });
+    expect(answers.deepArguments).toEqual({ ok: false, error: 'message nested too deeply: more than 64 levels' });
+    expect(answers.largeArguments).toEqual({ ok: false, error: '参数过长' });
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  });
 });
 
 describe('settings and a hard kill', () => {
