@@ -34,6 +34,7 @@ WebWindow* QtHostServices::window(const QString& label) const {
 
 Result<WindowGeometry> QtHostServices::petGeometry() {
     if (!pet_) return windowMissing(pet_);
+    petChanges_.apply();
     // Where the window system really has the window, which may differ from what was asked for (a window
     // manager that moved it). A hidden window is placed by the toolkit only when it is shown: until then its
     // place is the one it will be shown at.
@@ -47,6 +48,7 @@ Result<WindowGeometry> QtHostServices::petGeometry() {
 
 Result<double> QtHostServices::petScale() {
     if (!pet_) return windowMissing(pet_);
+    petChanges_.apply();
     return pet_->devicePixelRatioF();
 }
 
@@ -54,21 +56,20 @@ Status QtHostServices::movePet(std::int32_t x, std::int32_t y) {
     if (!pet_) return windowMissing(pet_);
     // X11 positions are 16-bit: beyond that range a position would wrap around onto the screen.
     constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min(), kHighest = std::numeric_limits<std::int16_t>::max();
-    pet_->move(toLogical(QPoint(std::clamp(x, kLowest, kHighest), std::clamp(y, kLowest, kHighest)), pet_->screen()));
-    syncWithWindowSystem();  // the next snapshot reads the window's place from the server
+    petChanges_.move(QPoint(std::clamp(x, kLowest, kHighest), std::clamp(y, kLowest, kHighest)));
     return okStatus();
 }
 
 Status QtHostServices::resizePet(double width, double height) {
     if (!pet_) return windowMissing(pet_);
     // Qt sizes are whole logical pixels; the fraction of the 360:440 frame rounds to the nearest one.
-    pet_->setFixedSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
-    syncWithWindowSystem();
+    petChanges_.resize(QSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))));
     return okStatus();
 }
 
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
+    petChanges_.apply();  // shown where and as large as last asked
     if (!showPetGate_ || showPetGate_()) {
         pet_->show();
         syncWithWindowSystem();

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "PetWindowChanges.h"
 #include "WebWindow.h"
 #include "core/HostServices.h"
 #include "platform/DesktopPlatform.h"
@@ -18,7 +19,10 @@ public:
     QtHostServices(DesktopPlatform& platform, WindowKeeper& keeper, ReservedAreas& reserved)
         : platform_(platform), keeper_(keeper), reserved_(reserved) {}
 
-    void setPetWindow(WebWindow* pet) { pet_ = pet; }
+    void setPetWindow(WebWindow* pet) {
+        pet_ = pet;
+        petChanges_.setWindow(pet);
+    }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
     // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
@@ -66,6 +70,7 @@ private:
     PetStacking* stacking_ = nullptr;
     std::string settingsPath_;
     QPointer<WebWindow> pet_;
+    PetWindowChanges petChanges_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;
     std::function<bool()> showPetGate_;

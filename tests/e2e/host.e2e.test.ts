@@ -131,6 +131,33 @@ describe('pet window commands', () => {
     expect(await ok('desktop_snapshot')).toMatchObject({ windowX: 101, windowY: 200 });
   });
 
+  test('a flood of moves and resizes costs about one of each: the host answers a snapshot meanwhile, with the last of them', async () => {
+    const before = await ok('desktop_snapshot');
+    const flood = await app.panel.evaluate<{ snapshot: { ok: boolean; value: Record<string, number> }; answeredMs: number; failed: number }>(`(async () => {
+      const host = await window.mossleHost.object;
+      const invoke = (name, args) => new Promise((resolve) => host.invoke(name, JSON.stringify(args), (text) => resolve(JSON.parse(text))));
+      const sent = [];
+      const startedAt = performance.now();
+      for (let i = 0; i < 10000; i++) {
+        sent.push(invoke('resize_pet', { width: i % 2 ? 480 : 320 }));
+        sent.push(invoke('place_pet', { x: 100 + (i % 50), y: 200 }));
+      }
+      const snapshot = await invoke('desktop_snapshot', {});
+      const answeredMs = performance.now() - startedAt;
+      const failed = (await Promise.all(sent)).filter((answer) => !answer.ok).length;
+      return { snapshot, answeredMs, failed };
+    })()`);
+    console.log(`10,000 resizes and 10,000 moves, then a snapshot: answered after ${Math.round(flood.answeredMs)} ms`);
+    expect(flood.failed).toBe(0);
+    expect(flood.snapshot.value).toMatchObject({ windowX: 149, windowY: 200, width: 480, height: 587 });
+    expect(await x11().windowInfo(app.petWindow)).toMatchObject({ x: 149, y: 200, width: 480, height: 587 });
+    // Each change carried out one by one took about 10 ms here (minutes for the flood); a generous bound.
+    expect(flood.answeredMs).toBeLessThan(30_000);
+    await ok('resize_pet', { width: before.width });
+    await ok('place_pet', { x: before.windowX, y: before.windowY });
+    expect(await ok('desktop_snapshot')).toMatchObject({ windowX: before.windowX, windowY: before.windowY, width: before.width });
+  });
+
   test('the error texts of bad input, with the window left where it was', async () => {
     const cases: [string, Record<string, unknown>, string | RegExp][] = [
       ['place_pet', { x: 'left', y: 3 }, /^invalid args `x`/],
