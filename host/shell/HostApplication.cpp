@@ -166,6 +166,8 @@ Status HostApplication::setup() {
 
     watch_ = DesktopWatch::start(*services_, state_, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
+    tray_->setTopmost(stacking_->enabled());
+    connect(stacking_, &PetStacking::enabledChanged, tray_, &TrayMenu::setTopmost);
     return okStatus();
 }
 

@@ -414,6 +414,17 @@ TEST_F(CommandTableTest, TrayItemsAndCloseRequests) {
     EXPECT_EQ(fake.quitCalls, 1);
 }
 
+TEST_F(CommandTableTest, TheTraySwitchForAlwaysOnTopReachesThePetPageAsItsOwnCommand) {
+    for (const auto& [id, enabled] : std::vector<std::pair<std::string, bool>>{{"topmost-off", false}, {"topmost-on", true}}) {
+        onTrayMenuItem(fake, shared, id);
+        ASSERT_FALSE(fake.events.empty()) << id;
+        EXPECT_EQ(fake.events.back().window, "pet") << id;
+        EXPECT_EQ(fake.events.back().event, "pet-command") << id;
+        EXPECT_EQ(fake.events.back().payload, (Json{{"type", "topmost"}, {"enabled", enabled}})) << id;
+    }
+    EXPECT_TRUE(fake.petTopmost) << "the page sets the window's state, having saved the switch";
+}
+
 // Random argument objects for every command: never a crash or an exception, every failure is a text,
 // and a failed command leaves the window and the shared state as they were.
 TEST_F(CommandTableTest, FuzzedArgumentsNeverCrashOrChangeStateOnFailure) {

@@ -397,7 +397,7 @@ describe('tray icon', () => {
     }, 'tray icon in the panel');
   }
 
-  test('a left click opens the three-item menu; "检查更新" opens the update page at the cursor', async () => {
+  test('a left click opens the menu; "检查更新" opens the update page at the cursor', async () => {
     const icon = await trayIcon();
     const before = new Set(await visibleOfOurs());
     await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));

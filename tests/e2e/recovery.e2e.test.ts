@@ -365,14 +365,16 @@ describe('a start with "always on top" off', () => {
     const empty = await probe.emptyPoint();
     const frame = await below.frame();
     expect(empty.x >= frame.x && empty.x < frame.x + frame.width && empty.y >= frame.y && empty.y < frame.y + frame.height, `${JSON.stringify(empty)} over the xterm at ${JSON.stringify(frame)}`).toBe(true);
-    await probe.pointAt(empty);
-    await x11().click(empty.x, empty.y);
-    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
     const body = await probe.characterPoint();
     await probe.pointAt(body);
     await x11().click(body.x, body.y);
     await waitFor(async () => ((await app.pet.evaluate<number>('window.__presses')) === 1 ? true : undefined), 'the click on the character reached the page');
+    await probe.pointAt(empty);
+    await x11().click(empty.x, empty.y);
+    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
     expect(await app.pet.evaluate('window.__presses')).toBe(1);
+    // An ordinary window: the xterm clicked comes over it.
+    await waitFor(async () => ((await x11().isAbove(below.id, app.petWindow)) ? true : undefined), 'the clicked xterm over the pet');
     below.close();
     holder.close();
   });
