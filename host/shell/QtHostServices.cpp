@@ -85,8 +85,13 @@ Status QtHostServices::setPetTopmost(bool enabled) {
     return okStatus();
 }
 
+bool QtHostServices::petTakesMouse() const {
+    return !pet_ || !pet_->windowHandle() || !pet_->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
 Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
+    if (clickThroughHeld_ && clickThroughHeld_()) return okStatus();
     pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
     platform_.setFramePassesInput(pet_->winId(), ignore);
     // The new input region is in force before the snapshot that decided it answers.

@@ -29,6 +29,10 @@ public:
     void setShowPetGate(std::function<bool()> gate) { showPetGate_ = std::move(gate); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
+    // While `held` answers true, click-through changes are not applied (the host has taken the window's input over).
+    void setClickThroughHold(std::function<bool()> held) { clickThroughHeld_ = std::move(held); }
+    // Whether the pet window takes the mouse, as the toolkit last set it.
+    bool petTakesMouse() const;
 
     bool hasPetWindow() override { return !pet_.isNull(); }
     Result<WindowGeometry> petGeometry() override;
@@ -74,6 +78,7 @@ private:
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;
     std::function<bool()> showPetGate_;
+    std::function<bool()> clickThroughHeld_;
 };
 
 }  // namespace mossle

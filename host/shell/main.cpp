@@ -16,6 +16,7 @@
 #include "MemoryTrim.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
+#include "platform/X11InputRegion.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
-    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value());
+    auto inputRegion = mossle::X11InputRegion::open();
+    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value(),
+                                 inputRegion ? std::move(inputRegion).value() : nullptr);
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;

@@ -251,6 +251,76 @@ describe('a page whose renderer dies', () => {
   }, 300_000);
 });
 
+describe('a page or a host that stops answering', () => {
+  /** Waits until the X server routes a press at `point` past the pet window (or to it, with `taken`). */
+  const pressesGo = (point: { x: number; y: number }, taken: boolean, what: string) =>
+    waitFor(async () => {
+      await x11().mouseMove(point.x, point.y);
+      return (await x11().pointerOver(app.petWindow)) === taken ? true : undefined;
+    }, what);
+
+  test('a pet page frozen in the middle of a drag lets clicks beside the character through within seconds, and decides again once it runs', async () => {
+    await standingPlaceSaved();
+    const window = await probe.window();
+    const below = await openXterm('under-a-frozen-pet', window.x - 20, window.y + 20, 70, 22);
+    const holder = await openXterm('holding-the-focus-away', 20, 20, 30, 5);
+    const empty = await probe.emptyPoint();
+    // A drag: the whole window takes the mouse, beside the character too.
+    expect(await app.panel.invoke('set_dragging', { active: true })).toMatchObject({ ok: true });
+    await pressesGo(empty, true, 'the dragged pet taking presses beside the character');
+
+    const renderer = await rendererOf(app, app.pet);
+    process.kill(renderer, 'SIGSTOP');
+    const frozenAt = Date.now();
+    try {
+      // Well before the page watchdog's 45 s.
+      await pressesGo(empty, false, 'presses beside the frozen pet passing it');
+      console.log(`page frozen to clicks passing beside the character: ${Date.now() - frozenAt} ms`);
+      await focusElsewhere(holder);
+      await x11().click(empty.x, empty.y);
+      await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the frozen pet reached the xterm');
+    } finally {
+      process.kill(renderer, 'SIGCONT');
+    }
+    // Running again, the page's snapshots decide: the drag still on record takes the whole window again.
+    await pressesGo(empty, true, 'the page deciding click-through again');
+    expect(await app.panel.invoke('set_dragging', { active: false })).toMatchObject({ ok: true });
+    await pressesGo(empty, false, 'presses beside the character passing once the drag is over');
+    const body = await probe.characterPoint();
+    await pressesGo(body, true, 'the character taking presses');
+    expect(rendererLines().filter((line) => line.includes('has not called the host'))).toEqual([]);
+    below.close();
+    holder.close();
+  });
+
+  test('a host whose main thread is held up lets clicks beside the character through within seconds', async () => {
+    await standingPlaceSaved();
+    const window = await probe.window();
+    const below = await openXterm('under-a-held-up-host', window.x - 20, window.y + 20, 70, 22);
+    const holder = await openXterm('holding-the-focus-too', 20, 20, 30, 5);
+    const empty = await probe.emptyPoint();
+    const body = await probe.characterPoint();
+    await probe.pointAt(body); // the pointer on the character: the window takes the mouse
+    await focusElsewhere(holder);
+    await probe.pointAt(body);
+    const mainThread = await freezeThread(applicationProcess(app)!);
+    const heldAt = Date.now();
+    try {
+      await pressesGo(empty, false, 'presses beside the character passing the held-up host\'s pet');
+      console.log(`main thread held up to clicks passing beside the character: ${Date.now() - heldAt} ms`);
+      await x11().click(empty.x, empty.y);
+      await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
+    } finally {
+      mainThread.release();
+    }
+    await waitFor(async () => ((await app.panel.invoke('desktop_snapshot')).ok ? true : undefined), 'the host answering again');
+    await probe.pointAt(body);
+    await pressesGo(body, true, 'the character taking presses again');
+    below.close();
+    holder.close();
+  });
+});
+
 describe('messages from pages', () => {
   test('a message nested too deeply or too large is refused with a short error, and the host lives on', async () => {
     const answers = await app.panel.evaluate<Record<string, { ok: boolean; error?: string }>>(`(async () => {
