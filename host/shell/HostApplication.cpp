@@ -178,6 +178,7 @@ Status HostApplication::setup() {
     watch_ = DesktopWatch::start(*services_, state_, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
     tray_->setTopmost(stacking_->enabled());
+    services_->setSettingsUnreadableNote([this] { tray_->showNote(QString::fromUtf8("设置无法读取，已恢复默认")); });
     connect(stacking_, &PetStacking::enabledChanged, tray_, &TrayMenu::setTopmost);
     return okStatus();
 }

@@ -6,7 +6,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "DurableFile.h"
 #include "HostChannel.h"
@@ -173,6 +175,23 @@ Status QtHostServices::sendEvent(const std::string& window, const std::string& e
 Status QtHostServices::writeSettingsFile(const std::string& text) { return writeFileDurably(settingsPath_, text); }
 
 Result<std::optional<std::string>> QtHostServices::readSettingsFile() { return readWholeFile(settingsPath_, kMaxSettingsBytes + 64); }
+
+Result<std::string> QtHostServices::setSettingsFileAside() {
+    const std::string aside = settingsPath_ + ".unreadable";
+    if (auto moved = renameDurably(settingsPath_, aside); !moved) return moved.takeError();
+    return aside;
+}
+
+void QtHostServices::tellSettingsUnreadable(const std::string& keptAs) {
+    if (std::exchange(toldSettingsUnreadable_, true)) return;
+    if (keptAs.empty())
+        std::fprintf(stderr, "Mossle: the saved settings could not be read; the pet starts with its defaults\n");
+    else
+        std::fprintf(stderr, "Mossle: the saved settings could not be read; the pet starts with its defaults (the unreadable file is kept as %s)\n",
+                     keptAs.c_str());
+    std::fflush(stderr);
+    if (settingsUnreadableNote_) settingsUnreadableNote_();
+}
 
 void QtHostServices::quit() {
     if (quit_) quit_();

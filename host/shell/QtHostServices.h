@@ -60,6 +60,10 @@ public:
 
     Status writeSettingsFile(const std::string& text) override;
     Result<std::optional<std::string>> readSettingsFile() override;
+    Result<std::string> setSettingsFileAside() override;
+    void tellSettingsUnreadable(const std::string& keptAs) override;
+    // How the user is told, besides the line on the standard error (a note in the tray menu).
+    void setSettingsUnreadableNote(std::function<void()> note) { settingsUnreadableNote_ = std::move(note); }
 
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override;
     void quit() override;
@@ -79,6 +83,8 @@ private:
     std::function<void()> quit_;
     std::function<bool()> showPetGate_;
     std::function<bool()> clickThroughHeld_;
+    std::function<void()> settingsUnreadableNote_;
+    bool toldSettingsUnreadable_ = false;
 };
 
 }  // namespace mossle
