@@ -14,6 +14,7 @@
 #include "HostApplication.h"
 #include "MainThreadWatchdog.h"
 #include "MemoryTrim.h"
+#include "SessionEnvironment.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/X11InputRegion.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         reportStartFailure("cannot create the data directory " + dataDir.toStdString());
         return 1;
     }
+    mossle::keepSessionWithin(dataDir);
     // One pet per data directory: a second start leaves quietly (a stale lock of a dead process is taken over).
     // The lock is made before the application object so that it is released only after the web engine
     // (and its DevTools port, in tests) has shut down with it.

@@ -4,12 +4,13 @@
  * reach the window below exactly where the mask is empty.
  */
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, type Dirent } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, type Dirent } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, silencePetPage, type MossleApp } from './support/mossleApp';
+import { descendants } from './support/processes';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -455,6 +456,57 @@ describe('process', () => {
       .filter((path) => !path.includes('/.cache/mesa_shader_cache'));
     expect(written).toEqual([]);
     rmSync(home, { recursive: true, force: true });
+  });
+
+  test('without a session bus or a runtime folder, nothing of its own outlives it or is written outside the data directory', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'mossle-home-'));
+    const temporary = mkdtempSync(join(tmpdir(), 'mossle-tmp-'));
+    const other = await launchMossle(desktop, {
+      env: {
+        HOME: home,
+        TMPDIR: temporary,
+        XDG_RUNTIME_DIR: undefined,
+        DBUS_SESSION_BUS_ADDRESS: undefined,
+        XDG_DATA_HOME: undefined,
+        XDG_CACHE_HOME: undefined,
+        XDG_CONFIG_HOME: undefined,
+      },
+    });
+    const dataDir = other.dataDir;
+    try {
+      await waitFor(async () => ((await x11().windowInfo(other.petWindow)).mapState === 'IsViewable' ? true : undefined), 'its pet shown', 60_000);
+      expect(await other.panel.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+      await waitFor(async () => ((await x11().windowInfo(other.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'its panel shown');
+    } finally {
+      expect(await other.stop()).toBe(0);
+    }
+    // Whatever a pet started (a session bus daemon started for it, say) carries its data folder in its environment;
+    // a bus started for the pet still running would serve this one too. Only that pet's own processes may be left.
+    const running = new Set([app.process.pid!, ...descendants(app.process.pid!)]);
+    const startedForIt = () =>
+      readdirSync('/proc')
+        .filter((entry) => /^\d+$/.test(entry) && !running.has(Number(entry)))
+        .filter((pid) => {
+          try {
+            const environment = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+            return [dataDir, app.dataDir].some((folder) => environment.includes(`MOSSLE_DATA_DIR=${folder}`));
+          } catch {
+            return false;
+          }
+        })
+        .map((pid) => `${pid} ${readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ').trim()}`);
+    let left: string[] = [];
+    await waitFor(async () => ((left = startedForIt()).length === 0 ? true : undefined), 'everything it started ended').catch((error: Error) => {
+      throw new Error(`${error.message}: ${left.join('; ')}`);
+    });
+    // The system GL driver's own shader cache is not ours.
+    const written = [home, temporary].flatMap((folder) =>
+      (readdirSync(folder, { recursive: true, withFileTypes: true }) as Dirent[])
+        .map((entry) => join(entry.parentPath, entry.name))
+        .filter((path) => !path.includes('/.cache/mesa_shader_cache') && !path.endsWith('/.cache')),
+    );
+    expect(written).toEqual([]);
+    for (const folder of [home, temporary, dataDir]) rmSync(folder, { recursive: true, force: true });
   });
 
   test('quit ends the application with status 0, and web storage survives the restart', async () => {
