@@ -352,6 +352,26 @@ describe('messages from pages', () => {
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });
 
+  test('a flood of size commands from the panel: the host answers meanwhile, and the pet ends at the last size', async () => {
+    const before = (await probe.window()).width;
+    const sizes = [480, 640, 800];
+    const flood = 10_000;
+    const last = sizes[(flood - 1) % sizes.length];
+    const snapshotMs = await app.panel.evaluate<number>(`(async () => {
+      const host = await window.mossleHost.object;
+      const startedAt = performance.now();
+      for (let i = 0; i < ${flood}; i++) host.invoke('pet_command', JSON.stringify({ command: { type: 'size', width: ${JSON.stringify(sizes)}[i % 3] } }), () => {});
+      await new Promise((resolve) => host.invoke('desktop_snapshot', '{}', resolve));
+      return performance.now() - startedAt;
+    })()`);
+    console.log(`10,000 size commands from the panel, then a snapshot: answered after ${Math.round(snapshotMs)} ms`);
+    await waitFor(async () => ((await probe.window()).width === last ? true : undefined), `the pet at the last size, ${last}`);
+    await waitFor(async () => ((await app.pet.evaluate<number>('window.desktopWorld.width')) === last ? true : undefined), 'the page at the last size');
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('pet_command', { command: { type: 'size', width: before } })).toMatchObject({ ok: true });
+    await waitFor(async () => ((await probe.window()).width === before ? true : undefined), 'the pet back at its size');
+  });
+
   test('the panel\'s services channel refuses a huge operation name, deep or large arguments, and never echoes them whole', async () => {
     const answers = await app.panel.evaluate<Record<string, { ok: boolean; error?: string }>>(`(async () => {
       // The channel object itself, as a hostile page would use it.
