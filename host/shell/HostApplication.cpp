@@ -184,7 +184,7 @@ Status HostApplication::setup() {
 }
 
 WebWindow* HostApplication::createWindow(const QString& label, const QString& document) {
-    auto* channel = new HostChannel([this, label](const QString& c, const QString& a) { return invoke(label, c, a); },
+    auto* channel = new HostChannel([this](const QString& c, const QString& a) { return invoke(c, a); },
                                     [this](const QString& w, const QString& e, const QString& p) { return relay(w, e, p); },
                                     this);
     return new WebWindow(label, document, profile_, channel);
@@ -230,14 +230,14 @@ void HostApplication::followPetWindow(WebWindow* pet) {
     keepOnTop();
 }
 
-QString HostApplication::invoke(const QString& caller, const QString& command, const QString& argsJson) {
+QString HostApplication::invoke(const QString& command, const QString& argsJson) {
     auto message = pageMessage({&command, &argsJson});
     if (!message) return envelope(message.takeError());
     const std::string& name = (*message)[0];
     auto args = parseJson((*message)[1], "invalid args for command `" + shortenedForError(name) + "`");
     if (!args) return envelope(args.takeError());
-    if (silentGuard_ && caller == kPetLabel && name == "desktop_snapshot") {
-        // The pet page decides click-through again: the host hands the window back.
+    if (silentGuard_ && name == "desktop_snapshot") {
+        // A page decides click-through again (the pet page; in tests the panel too): the host hands the window back.
         std::string projection;
         (void)state_.update([&](RuntimeState& s) { projection = s.projection; });
         if (silentGuard_->snapshotAsked(projection, services_->petTakesMouse()))

@@ -41,7 +41,7 @@ private:
     WebWindow* createWindow(const QString& label, const QString& document);
     void followPetWindow(WebWindow* pet);
     void petPageGone();
-    QString invoke(const QString& caller, const QString& command, const QString& argsJson);
+    QString invoke(const QString& command, const QString& argsJson);
     QString relay(const QString& window, const QString& event, const QString& payloadJson);
 
     QString dataDirectory_;

@@ -11,7 +11,7 @@
 
 namespace mossle {
 
-// Takes click-through over from a pet page that has stopped asking for snapshots (see SnapshotSilence): the pet
+// Takes click-through over when no page has asked for a snapshot for a while (see SnapshotSilence): the pet
 // window then takes the mouse only over the last silhouette the page sent, and lets every other click through.
 // It looks on a thread of its own and sets the window's input region over a connection of its own, so a main
 // thread held up cannot hold it up as well. The main thread tells it of every snapshot and of the page's end,

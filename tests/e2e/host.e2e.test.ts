@@ -11,6 +11,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, silencePetPage, type MossleApp } from './support/mossleApp';
 import { descendants } from './support/processes';
+import { openTrayMenu } from './support/trayMenu';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -380,29 +381,9 @@ describe('web engine', () => {
   });
 });
 
-/** The host's own windows that are mapped now. */
-async function visibleOfOurs(): Promise<number[]> {
-  try {
-    return (await x11().exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle'])).trim().split('\n').filter(Boolean).map(Number);
-  } catch {
-    return [];
-  }
-}
-
 describe('tray icon', () => {
-  /** The icon's window inside the panel's system tray. */
-  async function trayIcon() {
-    return waitFor(async () => {
-      const windows = await x11().windowTree();
-      return windows.find((w) => w.name === 'Mossle' && w.width >= 16 && w.y >= SCREEN.height - PANEL_HEIGHT);
-    }, 'tray icon in the panel');
-  }
-
   test('a left click opens the menu; "检查更新" opens the update page at the cursor', async () => {
-    const icon = await trayIcon();
-    const before = new Set(await visibleOfOurs());
-    await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-    await waitFor(async () => ((await visibleOfOurs()).some((id) => !before.has(id)) ? true : undefined), 'the tray menu open');
+    await openTrayMenu(x11());
     await x11().screenshot('/tmp/mossle-tray-menu.png');
     await x11().key('Down', 'Down', 'Return');
     const panel = await waitFor(async () => {

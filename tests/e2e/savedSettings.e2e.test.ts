@@ -9,7 +9,8 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
+import { openTrayMenu } from './support/trayMenu';
+import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { waitFor } from './support/x11';
 
 let desktop: VirtualDesktop;
@@ -97,7 +98,10 @@ describe('settings that cannot be read', () => {
     expect(lines).toEqual([`Mossle: the saved settings could not be read; the pet starts with its defaults (the unreadable file is kept as ${aside})`]);
     expect(readFileSync(aside, 'utf8')).toBe(cutShort);
     expect(await app.pet.evaluate(`localStorage.getItem('pet-settings-v1-unreadable')`)).toBe(garbled);
-    await showTrayMenu('/tmp/mossle-settings-unreadable-tray.png');
+    // The note at the top of the tray menu.
+    await openTrayMenu(desktop.x11);
+    await desktop.x11.screenshot('/tmp/mossle-settings-unreadable-tray.png');
+    await desktop.x11.key('Escape');
 
     // Saving goes on into a new file; the unreadable one stays as it was.
     await command({ type: 'size', width: 640 });
@@ -105,20 +109,3 @@ describe('settings that cannot be read', () => {
     expect(readFileSync(aside, 'utf8')).toBe(cutShort);
   });
 });
-
-/** Opens the tray menu, takes a screenshot of it and closes it again. */
-async function showTrayMenu(screenshot: string): Promise<void> {
-  const x11 = desktop.x11;
-  const icon = await waitFor(async () => {
-    const windows = await x11.windowTree();
-    return windows.find((w) => w.name === 'Mossle' && w.width >= 16 && w.y >= SCREEN.height - PANEL_HEIGHT);
-  }, 'tray icon in the panel');
-  const visible = async () => (await x11.exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle']).catch(() => '')).trim().split('\n').filter(Boolean);
-  const before = new Set(await visible());
-  await waitFor(async () => {
-    await x11.click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-    return waitFor(async () => ((await visible()).some((id) => !before.has(id)) ? true : undefined), 'the tray menu open', 5000).catch(() => undefined);
-  }, 'the tray menu open after a click on the icon', 60_000);
-  await x11.screenshot(screenshot);
-  await x11.key('Escape');
-}

@@ -9,7 +9,8 @@ import { afterAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, WINDOW_MANAGERS, type VirtualDesktop } from './support/virtualDesktop';
+import { openTrayMenu } from './support/trayMenu';
+import { startVirtualDesktop, WINDOW_MANAGERS, type VirtualDesktop } from './support/virtualDesktop';
 import { waitFor, type Xterm } from './support/x11';
 
 describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
@@ -31,28 +32,9 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
     return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')).settings.topmost : undefined;
   };
 
-  /** The application's windows mapped now (its pet, panel and tray menu). */
-  async function visibleOfOurs(): Promise<number[]> {
-    try {
-      return (await x11().exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle'])).trim().split('\n').filter(Boolean).map(Number);
-    } catch {
-      return [];
-    }
-  }
-
   /** Chooses "总在最前" in the tray menu, as the user would, and waits until the pet has saved the new state. */
   async function switchInTray(wanted: boolean): Promise<void> {
-    const icon = await waitFor(async () => {
-      const windows = await x11().windowTree();
-      return windows.find((w) => w.name === 'Mossle' && w.width >= 16 && w.y >= SCREEN.height - PANEL_HEIGHT);
-    }, 'tray icon in the panel');
-    const before = new Set(await visibleOfOurs());
-    // A click that Qt takes as the end of the menu's last showing opens nothing: clicked again after a while.
-    await waitFor(async () => {
-      await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-      const opened = async () => ((await visibleOfOurs()).some((id) => !before.has(id)) ? true : undefined);
-      return waitFor(opened, 'the tray menu open', 5000).catch(() => undefined);
-    }, 'the tray menu open after a click on the icon', 60_000);
+    await openTrayMenu(x11());
     await x11().key('Down', 'Down', 'Down', 'Return'); // its third item
     await waitFor(async () => (savedTopmost() === wanted ? true : undefined), `"always on top" ${wanted} saved`);
   }
