@@ -72,6 +72,7 @@ Status QtHostServices::resizePet(double width, double height) {
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
     petChanges_.apply();  // shown where and as large as last asked
+    if (petReady_) petReady_();
     if (!showPetGate_ || showPetGate_()) {
         pet_->show();
         syncWithWindowSystem();
