@@ -40,6 +40,9 @@ private:
     Result<Json> saveSettings(const Arguments&);
     Result<Json> loadSettings(const Arguments&);
     Result<Json> quit(const Arguments&);
+    Result<Json> setPetShape(const Arguments&);
+    Result<Json> setPanelShape(const Arguments&);
+    Result<Json> compositorRunning(const Arguments&);
 
     HostServices& services_;
     SharedRuntimeState& shared_;

@@ -26,7 +26,7 @@ const DisplayInfo& displayUnder(const Point& cursor, const std::vector<DisplayIn
 
 PanelPlacement placePanel(LogicalSize defaultSize, const std::optional<Point>& cursor,
                           const std::vector<DisplayInfo>& displays) {
-    if (!cursor || displays.empty()) return PanelPlacement{defaultSize, std::nullopt};
+    if (!cursor || displays.empty()) return PanelPlacement{defaultSize, std::nullopt, std::nullopt};
 
     const DisplayInfo& display = displayUnder(*cursor, displays);
     const Rect& work = display.workArea;
@@ -35,7 +35,9 @@ PanelPlacement placePanel(LogicalSize defaultSize, const std::optional<Point>& c
     const double height = std::min(defaultSize.height, std::max(100.0, (work.height - 8) / scale));
     const double x = std::max(work.x, std::min(work.x + work.width - width * scale, cursor->x));
     const double y = std::max(work.y, std::min(work.y + work.height - height * scale, cursor->y));
-    return PanelPlacement{LogicalSize{width, height}, std::make_pair(truncateToI32(x), truncateToI32(y))};
+    const auto position = std::make_pair(truncateToI32(x), truncateToI32(y));
+    const Point anchor{(cursor->x - position.first) / scale, (cursor->y - position.second) / scale};
+    return PanelPlacement{LogicalSize{width, height}, position, anchor};
 }
 
 }  // namespace mossle

@@ -19,6 +19,9 @@ std::optional<LogicalSize> panelDefaultSize(const std::string& page);
 struct PanelPlacement {
     LogicalSize size;                   // logical pixels
     std::optional<std::pair<std::int32_t, std::int32_t>> position;  // desktop pixels; none: stay put
+    // Where the cursor is inside the placed window, in logical pixels from its top-left corner: the page puts
+    // its menu card's corner there. None when the panel is not placed.
+    std::optional<Point> anchor;
 };
 
 // `cursor` is none when the cursor could not be read.

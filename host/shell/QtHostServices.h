@@ -12,6 +12,8 @@ namespace mossle {
 
 // The command table's view of the real windows (Qt) and of the desktop (Qt screens + the platform layer).
 class PetStacking;
+class PanelDismissal;
+class ShapedWindows;
 
 class QtHostServices final : public HostServices {
 public:
@@ -24,6 +26,8 @@ public:
     // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
     void setShowPetGate(std::function<bool()> gate) { showPetGate_ = std::move(gate); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
+    void setShapedWindows(ShapedWindows* shapes) { shapes_ = shapes; }
+    void setPanelDismissal(PanelDismissal* dismissal) { dismissal_ = dismissal; }
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
 
     bool hasPetWindow() override { return !pet_.isNull(); }
@@ -34,6 +38,7 @@ public:
     Status showPet() override;
     Status setPetTopmost(bool enabled) override;
     Status setPetIgnoresMouse(bool ignore) override;
+    Status setPetShape(const std::optional<WindowShape>& drawn) override;
 
     bool hasPanelWindow() override { return !panel_.isNull(); }
     Status resizePanel(double width, double height) override;
@@ -41,6 +46,7 @@ public:
     Status showPanel() override;
     Status focusPanel() override;
     Status hidePanel() override;
+    Status setPanelShape(const std::optional<WindowShape>& card) override;
 
     Result<Point> cursor() override;
     Result<bool> leftButtonDown() override;
@@ -49,6 +55,7 @@ public:
     std::vector<RawWindow> windowList() override;
     std::int64_t ownPid() override;
     std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
+    bool compositorRunning() override;
 
     Status writeSettingsFile(const std::string& text) override;
     Result<std::optional<std::string>> readSettingsFile() override;
@@ -64,6 +71,8 @@ private:
     WindowKeeper& keeper_;
     ReservedAreas& reserved_;
     PetStacking* stacking_ = nullptr;
+    ShapedWindows* shapes_ = nullptr;  // both live as long as the application
+    PanelDismissal* dismissal_ = nullptr;
     std::string settingsPath_;
     QPointer<WebWindow> pet_;
     QPointer<WebWindow> panel_;
