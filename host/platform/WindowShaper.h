@@ -16,9 +16,11 @@ public:
     virtual bool compositing() const = 0;
     // Becomes readable when the window system reports changes; -1 when there is none to watch.
     virtual int eventDescriptor() const = 0;
-    // Reads every pending report; true when a compositing manager came or went since the last call.
+    // Reads every pending report, following a shaped window into the frame a window manager puts it in;
+    // true when a compositing manager came or went since the last call.
     virtual bool compositorChanged() = 0;
-    // Sets the region of a top-level window that is drawn at all (none: its whole rectangle).
+    // Sets the region of a top-level window that is drawn at all (none: its whole rectangle). A window
+    // manager's frame around it (the window has no decorations) is given the same regions.
     virtual void setBoundingRegion(std::uintptr_t nativeWindow, const std::optional<WindowShape>& shape) = 0;
     // Sets the region where a top-level window catches the mouse (none: its whole rectangle).
     virtual void setInputRegion(std::uintptr_t nativeWindow, const std::optional<WindowShape>& shape) = 0;

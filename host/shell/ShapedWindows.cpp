@@ -1,6 +1,7 @@
 #include "ShapedWindows.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "NativeWindowWatch.h"
 #include "QtHostServices.h"
@@ -43,12 +44,25 @@ void ShapedWindows::setPanelShape(const std::optional<WindowShape>& card) {
 void ShapedWindows::applyPet() {
     if (!pet_ || !pet_->internalWinId()) return;
     shaper_->setBoundingRegion(pet_->internalWinId(), boundingShapeFor(shaper_->compositing(), petShape_));
+    readEventsSoon();
 }
 
 void ShapedWindows::applyPanel() {
     if (!panel_ || !panel_->internalWinId()) return;
     shaper_->setBoundingRegion(panel_->internalWinId(), boundingShapeFor(shaper_->compositing(), panelShape_));
     shaper_->setInputRegion(panel_->internalWinId(), panelShape_);
+    readEventsSoon();
+}
+
+void ShapedWindows::readEventsSoon() {
+    // Waiting for a reply (the frame around a window) can move reports into the connection's queue, where the
+    // descriptor no longer announces them: they are read on the next turn of the event loop instead.
+    if (readScheduled_) return;
+    readScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        readScheduled_ = false;
+        readEvents();
+    });
 }
 
 void ShapedWindows::readEvents() {

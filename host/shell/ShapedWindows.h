@@ -38,6 +38,7 @@ private:
     void applyPet();
     void applyPanel();
     void readEvents();
+    void readEventsSoon();
 
     QtHostServices& services_;
     std::unique_ptr<WindowShaper> shaper_;
@@ -46,6 +47,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     std::optional<WindowShape> petShape_;
     std::optional<WindowShape> panelShape_;
+    bool readScheduled_ = false;
 };
 
 }  // namespace mossle
