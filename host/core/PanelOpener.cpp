@@ -18,7 +18,7 @@ Status openPanel(HostServices& services, SharedRuntimeState& shared, const std::
     if (!displays) return displays.takeError();
     const std::optional<Point> cursor = cursorRead ? std::optional<Point>(*cursorRead) : std::nullopt;
 
-    const PanelPlacement placement = placePanel(*defaultSize, cursor, *displays);
+    const PanelPlacement placement = placePanel(*defaultSize, cursor, *displays, panelSideFor(page));
     if (auto r = services.resizePanel(placement.size.width, placement.size.height); !r) return r;
     if (placement.position) {
         if (auto r = services.movePanel(placement.position->first, placement.position->second); !r) return r;

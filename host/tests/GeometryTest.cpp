@@ -126,10 +126,16 @@ TEST(PanelPlacement, Table) {
         std::optional<Point> anchor;
     } cases[] = {
         {"at the cursor", "menu", Point{100, 200}, {display(0, {0, 0, 1920, 1080})}, {380, 300}, {{100, 200}}, Point{0, 0}},
-        {"kept inside the right and bottom edges", "menu", Point{1900, 1070}, {display(0, {0, 0, 1920, 1080})},
-         {380, 300}, {{1540, 780}}, Point{360, 290}},
+        {"the menu near the bottom right corner turns to the cursor's left and top", "menu", Point{1900, 1070},
+         {display(0, {0, 0, 1920, 1080})}, {380, 300}, {{1520, 770}}, Point{380, 300}},
+        {"the same with a bottom panel", "menu", Point{1895, 1030},
+         {DisplayInfo{0, {0, 0, 1920, 1080}, {0, 0, 1920, 1050}, 1}}, {380, 300}, {{1515, 730}}, Point{380, 300}},
+        {"the menu with room to the right but not below", "menu", Point{100, 1000},
+         {DisplayInfo{0, {0, 0, 1920, 1080}, {0, 0, 1920, 1050}, 1}}, {380, 300}, {{100, 700}}, Point{0, 300}},
+        {"the update page is only kept inside the edges", "updates", Point{1900, 1070}, {display(0, {0, 0, 1920, 1080})},
+         {360, 390}, {{1560, 690}}, Point{340, 380}},
         {"a 300-wide work area narrows the menu to 292", "menu", Point{10, 10},
-         {DisplayInfo{0, {0, 0, 300, 1080}, {0, 0, 300, 1000}, 1}}, {292, 300}, {{8, 10}}, Point{2, 0}},
+         {DisplayInfo{0, {0, 0, 300, 1080}, {0, 0, 300, 1000}, 1}}, {292, 300}, {{0, 10}}, Point{10, 0}},
         {"never below the minimum: left edge on the work area", "updates", Point{50, 50},
          {DisplayInfo{0, {0, 0, 100, 90}, {0, 0, 100, 90}, 1}}, {120, 100}, {{0, 0}}, Point{50, 50}},
         {"scale 2 halves the logical room", "updates", Point{3000, 1900},
@@ -145,7 +151,7 @@ TEST(PanelPlacement, Table) {
          {360, 390}, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto placement = placePanel(*panelDefaultSize(c.page), c.cursor, c.displays);
+        const auto placement = placePanel(*panelDefaultSize(c.page), c.cursor, c.displays, panelSideFor(c.page));
         EXPECT_DOUBLE_EQ(placement.size.width, c.size.width) << c.name;
         EXPECT_DOUBLE_EQ(placement.size.height, c.size.height) << c.name;
         EXPECT_EQ(placement.position, c.position) << c.name;

@@ -18,6 +18,8 @@ describe('placeMenu', () => {
       ['no room below: upwards', { x: 0, y: 290 }, 380, 300, 1, { left: 0, bottom: 290, opensLeft: false }],
       ['the corner of the screen (1895, 1030 on 1920 × 1050)', { x: 355, y: 280 }, 380, 300, 1, { right: 355, bottom: 280, opensLeft: true }],
       ['just enough room for card and submenu', { x: 88, y: 104 }, 380, 300, 1, { left: 88, top: 104, opensLeft: false }],
+      ['too little room either side: moved until a submenu fits beside it', { x: 176, y: 0 }, 380, 300, 1, { left: 88, opensLeft: false }],
+      ['the same, more room on the left', { x: 204, y: 0 }, 380, 300, 1, { right: 292, opensLeft: true }],
       ['a cursor outside the window is brought in', { x: -30, y: 500 }, 380, 300, 1, { left: 0, bottom: 300, opensLeft: false }],
       ['scaled down by the fit: smaller steps', { x: 0, y: 150 }, 162, 300, 0.5, { left: 0, top: 150, bottom: 248, opensLeft: false }],
       ['no anchor: the window corner as before', null, 380, 300, 1, { left: 6, top: 2, opensLeft: false }],

@@ -46,7 +46,9 @@ export function placeMenu(anchor: Point | null, width: number, height: number, s
   const reach = (MenuCard.listWidth + MenuCard.submenuWidth) * scale;
   const roomRight = width - anchor.x;
   const opensLeft = roomRight < reach && anchor.x > roomRight;
-  const listLeft = clamp(opensLeft ? anchor.x - list.width : anchor.x, 0, Math.max(0, width - list.width));
+  // Where the cursor leaves too little room on either side, the card moves off it until its submenus fit.
+  const wanted = opensLeft ? Math.max(anchor.x, reach) - list.width : Math.min(anchor.x, width - reach);
+  const listLeft = clamp(wanted, 0, Math.max(0, width - list.width));
   const below = anchor.y + list.height <= height;
   const listTop = clamp(below ? anchor.y : anchor.y - list.height, 0, Math.max(0, height - list.height));
   return {
