@@ -163,6 +163,21 @@ describe('the menu panel', () => {
     expect(back.mapState).toBe('IsViewable');
   });
 
+  test('opened again, it shows nothing lit from the choice made last time', async () => {
+    await menu.openAt(400, 150);
+    await menu.choose('#gravity');
+    await menu.hidden();
+    await menu.openAt(500, 200);
+    await menu.cardCornerAt(500, 200);
+    await menu.hoverRow('follow');
+    // The row under the pointer is lit; the row chosen last time is as white as the others.
+    await waitFor(async () => ((await menu.itemShade('[data-submenu="follow"] > .menu-trigger')) === '236,236,236' ? true : undefined), '"跟随" lit');
+    await waitFor(async () => ((await menu.itemShade('#initialize')) === '255,255,255' ? true : undefined), 'another row white');
+    expect(await menu.itemShade('#gravity')).toBe('255,255,255');
+    await menu.choose('#gravity'); // gravity on again
+    await menu.hidden();
+  });
+
   test('after five openings and closings the panel is still kept off the task list, and takes the focus each time', async () => {
     const states = async () => (await x11().property(app.panelWindow, '_NET_WM_STATE')) ?? '';
     const clients = async () => ((await x11().property('root', '_NET_CLIENT_LIST')) ?? '').split(/[#,]/).map((v) => Number.parseInt(v, 16));

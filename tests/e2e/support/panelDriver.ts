@@ -131,8 +131,14 @@ export class PanelDriver {
     await this.x11.screenshot(file);
   }
 
+  /** The colour on the screen at the left end of an item of the menu (inside its padding, clear of its text), as "r,g,b". */
+  async itemShade(selector: string): Promise<string> {
+    const box = (await this.screenRect(selector))!;
+    return this.pixel(Math.round(box.left + 4), Math.round((box.top + box.bottom) / 2));
+  }
+
   /** The colour of one screen pixel as "r,g,b". */
-  private async pixel(x: number, y: number): Promise<string> {
+  async pixel(x: number, y: number): Promise<string> {
     const text = await this.x11.exec('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
     return /\((\d+),(\d+),(\d+)/.exec(text)!.slice(1).join(',');
   }
