@@ -1,17 +1,9 @@
+import { cameraErrorText } from '../../shared/cameraError';
+
 /**
  * Why the camera could not follow, where the user looks for it: the follow submenu shows the camera's error
  * text (and its row a red dot) from the moment the pet reports the failure until a follow mode is chosen again.
  */
-
-/** The text to show for a "camera-status" payload (sent by the pet page, so anything may arrive): its error, or null. */
-export function cameraErrorText(payload: unknown): string | null {
-  if (typeof payload !== 'object' || payload === null) return null;
-  const { reason, error, status } = payload as Record<string, unknown>;
-  if (reason !== 'error') return null;
-  if (typeof error === 'string' && error) return error;
-  return typeof status === 'string' && status ? status : null;
-}
-
 export class FollowNote {
   private readonly note: HTMLElement;
   private readonly row: HTMLElement;

@@ -1,3 +1,4 @@
+import { cameraErrorText } from '../../shared/cameraError';
 import type { Host } from '../../shared/host';
 import { APP_VERSION } from '../../shared/version';
 import { DesktopController } from '../desktop/desktopController';
@@ -5,6 +6,7 @@ import { pageScale, type DesktopSnapshot, type WindowSurface } from '../desktop/
 import { BridgeEvents } from './bridgeEvents';
 import type { DesktopPorts } from './desktopPorts';
 import { DesktopDrag } from './desktopDrag';
+import { HostDrawnShapeLink } from './drawnShapeLink';
 import { MotionAccumulator } from './motionAccumulator';
 import { readPetCommand, REFUSED, type PetCommand } from './petCommand';
 import type { DurableSettings } from './durableSettings';
@@ -60,6 +62,7 @@ export class DesktopSession {
   private readonly windowMotion = new MotionAccumulator();
   private readonly drag: DesktopDrag;
   private readonly windowList: WindowListWatch;
+  private readonly drawnShape: HostDrawnShapeLink;
   private latest: DesktopSnapshot;
   private lastPoll: number;
   private isReady = false;
@@ -125,6 +128,7 @@ export class DesktopSession {
       hostReports: () => this.watch.windows,
       apply: (windows) => this.applyWindows(windows),
     });
+    this.drawnShape = new HostDrawnShapeLink(host, ports.log);
     this.bridge = this.buildBridge(viewportFromSnapshot(snapshot));
   }
 
@@ -224,8 +228,10 @@ export class DesktopSession {
         this.fireAndForget('show_panel', { page: 'menu' });
         this.sendStatus();
       },
+      drawnShape: this.drawnShape,
       ready: () => {
         this.isReady = true;
+        this.drawnShape.start();
         this.controller.start();
         this.fireAndForget('show_pet');
         this.sendStatus();
@@ -311,6 +317,9 @@ export class DesktopSession {
 
   private setCameraState(state: CameraStatus): void {
     if (state?.reason === 'error') this.followMode = 'off';
+    // The user chose the camera in the menu, which has closed: the pet itself says why it cannot follow.
+    const failure = cameraErrorText(state);
+    if (failure) this.ports.note.show(failure);
     this.sendStatus();
     this.fireAndForgetEmit('camera-status', state);
   }
@@ -359,6 +368,7 @@ export class DesktopSession {
         await this.changeSize(command.width);
         break;
       case 'follow':
+        this.ports.note.clear();
         this.followMode = command.mode;
         this.emitCamera();
         break;

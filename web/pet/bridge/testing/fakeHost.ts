@@ -87,6 +87,10 @@ export class FakeHost implements Host {
   topmost: boolean | null = null;
   dragging = false;
   projection: Uint8Array | null = null;
+  /** Whether a compositing manager runs, as `compositor_running` answers it. */
+  compositing = true;
+  /** The last shape `set_pet_shape` took: flat rectangles, or null. */
+  petShape: number[] | null = null;
   /** The host's durable settings copy, as `load_settings` answers it. */
   settingsCopy: { revision: number; settings: Record<string, unknown> } | null = null;
   /** Milliseconds before a command answers, by command name. */
@@ -228,6 +232,12 @@ export class FakeHost implements Host {
       }
       case 'load_settings':
         return this.settingsCopy;
+      case 'compositor_running':
+        return this.compositing;
+      case 'set_pet_shape':
+        if (args.rects !== null && !Array.isArray(args.rects)) throw argumentError(command, 'rects');
+        this.petShape = args.rects as number[] | null;
+        return null;
       case 'show_panel':
         if (typeof args.page !== 'string') throw argumentError(command, 'page');
         if (args.page !== 'menu' && args.page !== 'updates') throw new HostError('页面无效');

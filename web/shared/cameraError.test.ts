@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 
-import { cameraErrorText } from './followNote';
+import { cameraErrorText } from './cameraError';
 
 describe('cameraErrorText', () => {
   it('takes the error of a failed camera and nothing else', () => {
