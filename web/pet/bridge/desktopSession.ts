@@ -319,9 +319,15 @@ export class DesktopSession {
     if (state?.reason === 'error') this.followMode = 'off';
     // The user chose the camera in the menu, which has closed: the pet itself says why it cannot follow.
     const failure = cameraErrorText(state);
-    if (failure) this.ports.note.show(failure);
+    if (failure) this.ports.note.show(failure, this.headTop());
     this.sendStatus();
     this.fireAndForgetEmit('camera-status', state);
+  }
+
+  /** Where the character begins from the window's top (0…1), from its silhouette's highest cells. */
+  private headTop(): number {
+    const rows = this.controller.region.rows;
+    return this.controller.region.points.reduce((top, point) => Math.min(top, point.y), 1) - 0.5 / rows;
   }
 
   private setAnimationState(state: { mode: string; paused: boolean }): void {
