@@ -10,7 +10,9 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
-import { launchMossle, type MossleApp } from './support/mossleApp';
+import { spawn } from 'node:child_process';
+
+import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PanelDriver } from './support/panelDriver';
 import { PetProbe } from './support/petProbe';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
@@ -285,6 +287,66 @@ describe('the menu panel', () => {
       await x11().key('Escape');
       await menu.hidden();
     });
+  });
+
+  test('camera follow without a camera: the pet says why, so does the menu, until a follow mode is chosen again', async () => {
+    const petNote = () =>
+      app.pet.evaluate<string | null>("(() => { const n = document.getElementById('pet-note'); return n && !n.hidden ? n.textContent : null; })()");
+    const menuNote = () => menu.evaluate<string | null>("(() => { const n = document.getElementById('follow-note'); return n.hidden ? null : n.textContent; })()");
+    await menu.openAt(200, 150);
+    await menu.choose('[data-follow="camera"]', 'follow');
+    await menu.hidden();
+    const text = await waitFor(async () => (await petNote()) ?? undefined, 'the note at the pet');
+    expect(text).toBe('没有找到摄像头');
+    // On the screen, above the character, inside the pet window.
+    const pet = await probe.window();
+    const box = await app.pet.evaluate<{ left: number; top: number; bottom: number }>(
+      "(() => { const r = document.getElementById('pet-note').getBoundingClientRect(); return { left: r.left * devicePixelRatio, top: r.top * devicePixelRatio, bottom: r.bottom * devicePixelRatio }; })()",
+    );
+    const top = Math.min(...[...(await probe.maskCells())].map((c) => Math.floor(c / 40)));
+    expect(box.top).toBeGreaterThanOrEqual(0);
+    expect(box.bottom).toBeLessThanOrEqual(((top + 1) / 56) * pet.height);
+    await waitFor(async () => ((await menu.pixel(Math.round(pet.x + box.left + 3), Math.round(pet.y + (box.top + box.bottom) / 2))) === '255,255,255' ? true : undefined), 'the note drawn');
+    await x11().screenshot(join(SHOTS, 'e2e-camera-note.png'));
+
+    await menu.openAt(200, 150);
+    await menu.hoverRow('follow');
+    expect(await menuNote()).toBe('没有找到摄像头');
+    await menu.submenuScreenshot('follow', join(SHOTS, 'e2e-camera-note-menu.png'));
+    await menu.choose('[data-follow="off"]', 'follow');
+    await menu.hidden();
+    await waitFor(async () => ((await petNote()) === null ? true : undefined), 'the note at the pet gone');
+    expect(await menuNote()).toBe(null);
+  });
+
+  test('a second start says that the pet runs, and the running pet waves and opens its menu at itself', async () => {
+    await probe.settled();
+    // The menu opens at the middle of the character's silhouette (which breathing moves by a cell at most).
+    const cells = [...(await probe.maskCells())];
+    const columns = cells.map((c) => c % 40);
+    const rows = cells.map((c) => Math.floor(c / 40));
+    const pet = await probe.window();
+    const cell = Math.ceil(pet.width / 40);
+    const middle = {
+      x: Math.round(pet.x + ((Math.min(...columns) + Math.max(...columns) + 1) / 2 / 40) * pet.width),
+      y: Math.round(pet.y + ((Math.min(...rows) + Math.max(...rows) + 1) / 2 / 56) * pet.height),
+    };
+    await x11().mouseMove(20, 20); // not where the menu is to open
+    const second = spawn(BINARY, [], {
+      env: { ...process.env, DISPLAY: desktop.display, MOSSLE_DATA_DIR: app.dataDir, XDG_RUNTIME_DIR: app.dataDir },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    let out = '';
+    let err = '';
+    second.stdout!.on('data', (d) => (out += d));
+    second.stderr!.on('data', (d) => (err += d));
+    const code = await new Promise<number | null>((resolve) => second.on('exit', resolve));
+    expect([code, out, err]).toEqual([0, 'Mossle 已在运行：桌宠正在屏幕上向你挥手。\n', '']);
+    await menu.shown();
+    await waitFor(async () => ((await probe.scene()).mode === 'wave' ? true : undefined), 'the pet waving');
+    await menu.cardCornerAt(middle.x, middle.y, cell);
+    await x11().key('Escape');
+    await menu.hidden();
   });
 
   test('"退出程序" ends the application with status 0', async () => {

@@ -73,12 +73,15 @@ export class PanelDriver {
     return { left: panel.x + local.left, top: panel.y + local.top, right: panel.x + local.right, bottom: panel.y + local.bottom };
   }
 
-  /** Waits until the panel page has laid the card out with one of its corners at (x, y); returns the card's box. */
-  cardCornerAt(x: number, y: number) {
+  /**
+   * Waits until the panel page has laid the card out with one of its corners at (x, y), within `tolerance`
+   * desktop pixels; returns the card's box.
+   */
+  cardCornerAt(x: number, y: number, tolerance = 1) {
     return waitFor(async () => {
       const card = await this.screenRect('.menu-list');
       if (!card) return undefined;
-      const near = (a: number, b: number) => Math.abs(a - b) <= 1;
+      const near = (a: number, b: number) => Math.abs(a - b) <= tolerance;
       return (near(card.left, x) || near(card.right, x)) && (near(card.top, y) || near(card.bottom, y)) ? card : undefined;
     }, `the menu card's corner at ${x},${y}`);
   }
