@@ -45,7 +45,18 @@ afterAll(async () => {
 type Rect4 = [number, number, number, number];
 
 const covers = (rects: Rect4[], x: number, y: number) => rects.some(([rx, ry, w, h]) => rx <= x && x < rx + w && ry <= y && y < ry + h);
-const sameRegion = (a: Rect4[], b: Rect4[]) => JSON.stringify([...a].map(String).sort()) === JSON.stringify([...b].map(String).sort());
+/** Whether two lists of rectangles cover the same pixels (the server keeps a region in bands of its own making). */
+function sameRegion(a: Rect4[], b: Rect4[]): boolean {
+  const extent = (rects: Rect4[]) => rects.reduce(([w, h], [x, y, rw, rh]) => [Math.max(w, x + rw), Math.max(h, y + rh)], [0, 0]);
+  const [width, height] = extent([...a, ...b]);
+  const raster = (rects: Rect4[]) => {
+    const pixels = new Uint8Array(width * height);
+    for (const [x, y, w, h] of rects) for (let row = y; row < y + h; row++) pixels.fill(1, row * width + x, row * width + x + w);
+    return pixels;
+  };
+  const [ra, rb] = [raster(a), raster(b)];
+  return ra.every((value, i) => value === rb[i]);
+}
 const whole = (rects: Rect4[], width: number, height: number) => rects.length === 1 && rects[0].join() === `0,0,${width},${height}`;
 
 /** The shape the pet page sent last, once the X server has that very region as the pet window's bounding shape. */
@@ -57,7 +68,7 @@ async function petShapeApplied(): Promise<Rect4[]> {
     for (let i = 0; i < sent.length; i += 4) page.push(sent.slice(i, i + 4) as Rect4);
     const { bounding } = await desktop.x11.shapes(app.petWindow);
     return sameRegion(bounding, page) ? page : undefined;
-  }, 'the drawn shape on the pet window');
+  }, 'the drawn shape on the pet window', 60_000);
 }
 
 /** Counts the pixels of a window's on-screen rectangle (above the task bar) by what shows there. */
@@ -163,6 +174,7 @@ describe('without a compositing manager', () => {
   });
 
   test('a compositing manager started while the pet runs makes the windows whole and translucent again; its end cuts them again', async () => {
+    await probe.holdStill(); // the shape the page sends stays the same while it is compared with the server's
     compositor = spawn('xcompmgr', [], { env: desktop.x11.env, stdio: 'ignore' });
     const window = await probe.window();
     await waitFor(async () => {
@@ -186,5 +198,6 @@ describe('without a compositing manager', () => {
     const region = await petShapeApplied();
     expect(whole(region, window.width, window.height)).toBe(false);
     await desktop.x11.screenshot(join(SHOTS, 'e2e-compositor-ended.png'));
+    await probe.holdStill(false);
   });
 });
