@@ -1,12 +1,14 @@
 /**
  * Keeps the host told of the character's shape as drawn while no compositing manager runs: after a frame is
  * drawn, the part of the picture the character covers is copied at full resolution into a buffer on the GPU
- * side, and read from there a little later, once the renderer has drawn the frame (reading the picture at once
- * would hold the page until then: 10–25 ms a frame with a software renderer, against 0.2 ms for the copy).
+ * side, and read from there once the renderer has drawn the frame: reading the picture at once would hold the
+ * page until then (10–25 ms a frame with a software renderer, against 0.2 ms for the copy). While frames follow
+ * each other a fence tells when the copy is done, checked before each frame is drawn (the shape then follows a
+ * frame or two behind) and from a timer that checks less and less often; at rest, when no frame comes to update
+ * the fence, the copy is read after a pause (the renderer is idle by then).
  * Its opaque pixels become the window's shape, together with the page's own notes beside the character
- * (elements marked `data-window-shape`). One copy is under way at a time; a frame drawn meanwhile is read
- * afterwards (the last picture is always read). Sent only when it changed; nothing is read while a
- * compositing manager runs.
+ * (elements marked `data-window-shape`). Every frame drawn is read (a copy under way is read before the next
+ * frame is drawn). Sent only when it changed; nothing is read while a compositing manager runs.
  */
 import { Vector2, type WebGLRenderer } from 'three';
 import type { DrawnShapeLink } from '../../bridge/drawnShapeLink';
@@ -16,8 +18,10 @@ import { shapeFromPixels } from './drawnShape';
 
 /** How far around the character's area the edge pass may have drawn, device pixels. */
 const AREA_MARGIN = 3;
-/** How long after the copy was asked for it is read: a frame's drawing takes about this long on a software renderer, ms. */
-const READ_AFTER_MS = 30;
+/** How long after the copy was asked for its fence is checked first, ms; each further check waits twice as long. */
+const FIRST_CHECK_MS = 50;
+/** After this long the copy is read whatever its fence says (a pet at rest shows no frame that would update it), ms. */
+const READ_BY_MS = 800;
 
 /** What the reporter did, for the debug read-out. */
 export interface DrawnShapeStats {
@@ -41,6 +45,8 @@ export interface DrawnShapeOptions {
 
 interface Copy {
   buffer: WebGLBuffer;
+  /** Signalled once the renderer has made the copy; null where fences are not offered. */
+  fence: WebGLSync | null;
   area: PixelRect;
   bufferHeight: number;
   /** Device pixels per CSS pixel, and the canvas's place in the window (device pixels). */
@@ -55,8 +61,8 @@ export class DrawnShapeReporter {
   private readonly size = new Vector2();
   private lastSent = '';
   private copy: Copy | null = null;
-  /** A frame was drawn while a copy was under way: read the picture again once it is done. */
-  private stale = false;
+  /** Where the picture is copied to on the renderer's side (one, reused). */
+  private buffer: WebGLBuffer | null = null;
   private readonly setTimeout: (callback: () => void, ms: number) => unknown;
 
   constructor(private readonly options: DrawnShapeOptions) {
@@ -67,13 +73,30 @@ export class DrawnShapeReporter {
     });
   }
 
+  /** Just before a frame is drawn: a finished copy is read now (an unfinished one is left for a later frame). */
+  beforeDraw(): void {
+    if (this.copyDone()) this.readCopy();
+  }
+
+  private copyDone(): boolean {
+    const copy = this.copy;
+    if (!copy?.fence) return false;
+    const gl = this.options.renderer.getContext() as WebGL2RenderingContext;
+    return gl.getSyncParameter(copy.fence, gl.SYNC_STATUS) === gl.SIGNALED;
+  }
+
+  /** Checks the copy `delay` ms from now, then twice as late, until it is done or `READ_BY_MS` have passed. */
+  private checkLater(copy: Copy, delay: number, waited: number): void {
+    this.setTimeout(() => {
+      if (this.copy !== copy) return;
+      if (this.copyDone() || waited + delay >= READ_BY_MS) this.readCopy();
+      else this.checkLater(copy, delay * 2, waited + delay);
+    }, delay);
+  }
+
   /** Right after a frame was drawn, while its picture is still in the drawing buffer. */
   afterDraw(area: PixelRect | null): void {
-    if (!this.options.link.wanted()) return;
-    if (this.copy) {
-      this.stale = true;
-      return;
-    }
+    if (!this.options.link.wanted() || this.copy) return;
     try {
       this.startCopy(area);
     } catch (error) {
@@ -93,17 +116,19 @@ export class DrawnShapeReporter {
       this.finish([], placed);
       return;
     }
-    const buffer = gl.createBuffer();
+    this.buffer ??= gl.createBuffer();
+    const buffer = this.buffer;
     if (!buffer) return;
     gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
     gl.bufferData(gl.PIXEL_PACK_BUFFER, read.width * read.height * 4, gl.STREAM_READ);
     renderer.setRenderTarget(null);
     gl.readPixels(read.x, read.y, read.width, read.height, gl.RGBA, gl.UNSIGNED_BYTE, 0);
     gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+    const fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl.flush();
-    this.copy = { buffer, area: read, ...placed };
-    // Not a fence: this engine updates a fence's state only with frames shown, and a pet at rest shows none.
-    this.setTimeout(() => this.readCopy(), READ_AFTER_MS);
+    const copy = { buffer, fence, area: read, ...placed };
+    this.copy = copy;
+    this.checkLater(copy, FIRST_CHECK_MS, 0);
   }
 
   private readCopy(): void {
@@ -124,13 +149,8 @@ export class DrawnShapeReporter {
     } catch (error) {
       console.error('[desktop] drawn shape:', error);
     } finally {
-      gl.deleteBuffer(copy.buffer);
+      if (copy.fence) gl.deleteSync(copy.fence);
       this.copy = null;
-      if (this.stale) {
-        // The picture changed while this copy was made: it is read again from the next frame drawn.
-        this.stale = false;
-        this.options.redraw();
-      }
     }
   }
 
@@ -166,6 +186,7 @@ export function withDrawnShape(drawing: StageDrawing, reporter: DrawnShapeReport
   return {
     counts: drawing.counts,
     draw(character, moving, face) {
+      reporter.beforeDraw();
       drawing.draw(character, moving, face);
       reporter.afterDraw(drawing.counts.area);
     },
