@@ -71,6 +71,11 @@ export class DrawnShapeReporter {
       this.lastSent = '';
       if (wanted) options.redraw();
     });
+    // A lost context takes its buffer and fences with it: the restored one gets new ones.
+    options.renderer.domElement.addEventListener('webglcontextlost', () => {
+      this.buffer = null;
+      this.copy = null;
+    });
   }
 
   /** Just before a frame is drawn: a finished copy is read now (an unfinished one is left for a later frame). */
