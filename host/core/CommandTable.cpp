@@ -11,6 +11,7 @@
 #include "Saturating.h"
 #include "SettingsCopy.h"
 #include "StrictBase64.h"
+#include "WindowShape.h"
 
 namespace mossle {
 
@@ -49,6 +50,9 @@ CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
         {"load_settings", bind(&CommandTable::loadSettings)},
         {"report_unreadable_settings", bind(&CommandTable::reportUnreadableSettings)},
         {"quit", bind(&CommandTable::quit)},
+        {"set_pet_shape", bind(&CommandTable::setPetShape)},
+        {"set_panel_shape", bind(&CommandTable::setPanelShape)},
+        {"compositor_running", bind(&CommandTable::compositorRunning)},
     };
 }
 
@@ -129,6 +133,26 @@ Result<Json> CommandTable::setProjection(const Arguments& args) {
     if (bitmap->size() != kMaskBytes) return fail("投影数据无效");
     return nullOr(shared_.update([&](RuntimeState& s) { s.projection = std::move(bitmap).value(); }));
 }
+
+Result<Json> CommandTable::setPetShape(const Arguments& args) {
+    auto rects = args.any("rects");
+    if (!rects) return rects.takeError();
+    auto shape = decodeWindowShape(*rects);
+    if (!shape) return shape.takeError();
+    if (!services_.hasPetWindow()) return petWindowMissing();
+    return nullOr(services_.setPetShape(*shape));
+}
+
+Result<Json> CommandTable::setPanelShape(const Arguments& args) {
+    auto rects = args.any("rects");
+    if (!rects) return rects.takeError();
+    auto shape = decodeWindowShape(*rects);
+    if (!shape) return shape.takeError();
+    if (!services_.hasPanelWindow()) return fail("设置窗口不存在");
+    return nullOr(services_.setPanelShape(*shape));
+}
+
+Result<Json> CommandTable::compositorRunning(const Arguments&) { return Json(services_.compositorRunning()); }
 
 Result<Json> CommandTable::showPanel(const Arguments& args) {
     auto page = args.text("page");

@@ -41,6 +41,9 @@ private:
     Result<Json> loadSettings(const Arguments&);
     Result<Json> reportUnreadableSettings(const Arguments&);
     Result<Json> quit(const Arguments&);
+    Result<Json> setPetShape(const Arguments&);
+    Result<Json> setPanelShape(const Arguments&);
+    Result<Json> compositorRunning(const Arguments&);
 
     HostServices& services_;
     SharedRuntimeState& shared_;

@@ -14,9 +14,11 @@
 #include "HostChannel.h"
 #include "NativeWindowWatch.h"
 #include "PageRecovery.h"
+#include "PanelDismissal.h"
 #include "PageWatchdog.h"
 #include "PetStacking.h"
 #include "QtHostServices.h"
+#include "ShapedWindows.h"
 #include "ShowingStates.h"
 #include "SilentPageGuard.h"
 #include "TrayMenu.h"
@@ -24,6 +26,7 @@
 #include "core/Envelope.h"
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
+#include "core/SecondStart.h"
 #include "update/TrialFollower.h"
 #include "update/UpdateServices.h"
 
@@ -180,6 +183,14 @@ Status HostApplication::setup() {
         return true;  // never destroyed: a close request only hides it
     });
 
+    // Without a compositing manager both windows are cut to what their pages draw; the panel catches the mouse
+    // only on its menu, and closes on a press elsewhere or on Escape as menus do.
+    ShapedWindows* shapes = ShapedWindows::start(*services_, services_->window(kPetLabel), panel, this);
+    services_->setShapedWindows(shapes);
+    services_->setPanelDismissal(PanelDismissal::start(
+        panel, [shapes]() -> std::optional<WindowShape> { return shapes ? shapes->panelInput() : std::nullopt; },
+        [this] { (void)hidePanel(*services_); }, this));
+
     watch_ = DesktopWatch::start(*services_, state_, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
     tray_->setTopmost(stacking_->enabled());
@@ -194,6 +205,8 @@ WebWindow* HostApplication::createWindow(const QString& label, const QString& do
                                     this);
     return new WebWindow(label, document, profile_, channel);
 }
+
+void HostApplication::greetSecondStart() { (void)mossle::greetSecondStart(*services_, state_); }
 
 void HostApplication::petPageGone() {
     // Nothing of the dead page may go on catching the mouse: the window hides and lets every click through

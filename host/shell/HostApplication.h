@@ -35,6 +35,8 @@ public:
 
     // Any failure is a failed start; the text says what failed.
     Status start();
+    // A second start asked the running pet to show itself: it waves and opens its menu at the character.
+    void greetSecondStart();
 
 private:
     Status setup();

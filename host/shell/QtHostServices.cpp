@@ -12,7 +12,9 @@
 
 #include "DurableFile.h"
 #include "HostChannel.h"
+#include "PanelDismissal.h"
 #include "PetStacking.h"
+#include "ShapedWindows.h"
 #include "ScreenGeometry.h"
 #include "WindowSystemSync.h"
 #include "core/MessageLimits.h"
@@ -102,6 +104,12 @@ Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     return okStatus();
 }
 
+Status QtHostServices::setPetShape(const std::optional<WindowShape>& drawn) {
+    if (!pet_) return windowMissing(pet_);
+    if (shapes_) shapes_->setPetShape(drawn);
+    return okStatus();
+}
+
 Status QtHostServices::resizePanel(double width, double height) {
     if (!panel_) return windowMissing(panel_);
     panel_->setFixedSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
@@ -116,6 +124,8 @@ Status QtHostServices::movePanel(std::int32_t x, std::int32_t y) {
 
 Status QtHostServices::showPanel() {
     if (!panel_) return windowMissing(panel_);
+    // A press made before this showing (the click that asked for it) must not close the panel afterwards.
+    if (dismissal_) dismissal_->catchUp();
     panel_->show();
     panel_->raise();
     return okStatus();
@@ -133,6 +143,15 @@ Status QtHostServices::hidePanel() {
     panel_->hide();
     return okStatus();
 }
+
+Status QtHostServices::setPanelShape(const std::optional<WindowShape>& card) {
+    if (!panel_) return windowMissing(panel_);
+    if (shapes_) shapes_->setPanelShape(card);
+    return okStatus();
+}
+
+// Without a way to tell, the desktop is taken as composited: the windows stay whole, as before.
+bool QtHostServices::compositorRunning() { return !shapes_ || shapes_->compositing(); }
 
 Result<Point> QtHostServices::cursor() {
     auto pointer = platform_.pointer();

@@ -13,6 +13,8 @@ namespace mossle {
 
 // The command table's view of the real windows (Qt) and of the desktop (Qt screens + the platform layer).
 class PetStacking;
+class PanelDismissal;
+class ShapedWindows;
 
 class QtHostServices final : public HostServices {
 public:
@@ -30,6 +32,8 @@ public:
     // Told each time the pet page, ready, asks for its pet to be shown (whether or not the gate lets it show).
     void setPetReadyHandler(std::function<void()> ready) { petReady_ = std::move(ready); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
+    void setShapedWindows(ShapedWindows* shapes) { shapes_ = shapes; }
+    void setPanelDismissal(PanelDismissal* dismissal) { dismissal_ = dismissal; }
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
     // While `held` answers true, click-through changes are not applied (the host has taken the window's input over).
     void setClickThroughHold(std::function<bool()> held) { clickThroughHeld_ = std::move(held); }
@@ -44,6 +48,7 @@ public:
     Status showPet() override;
     Status setPetTopmost(bool enabled) override;
     Status setPetIgnoresMouse(bool ignore) override;
+    Status setPetShape(const std::optional<WindowShape>& drawn) override;
 
     bool hasPanelWindow() override { return !panel_.isNull(); }
     Status resizePanel(double width, double height) override;
@@ -51,6 +56,7 @@ public:
     Status showPanel() override;
     Status focusPanel() override;
     Status hidePanel() override;
+    Status setPanelShape(const std::optional<WindowShape>& card) override;
 
     Result<Point> cursor() override;
     Result<bool> leftButtonDown() override;
@@ -59,6 +65,7 @@ public:
     std::vector<RawWindow> windowList() override;
     std::int64_t ownPid() override;
     std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
+    bool compositorRunning() override;
 
     Status writeSettingsFile(const std::string& text) override;
     Result<std::optional<std::string>> readSettingsFile() override;
@@ -78,6 +85,8 @@ private:
     WindowKeeper& keeper_;
     ReservedAreas& reserved_;
     PetStacking* stacking_ = nullptr;
+    ShapedWindows* shapes_ = nullptr;  // both live as long as the application
+    PanelDismissal* dismissal_ = nullptr;
     std::string settingsPath_;
     QPointer<WebWindow> pet_;
     PetWindowChanges petChanges_;

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(CommandTableTest, CommandsAndUnknownNames) {
-    EXPECT_EQ(table.names().size(), 16u);
+    EXPECT_EQ(table.names().size(), 19u);
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
@@ -284,13 +284,16 @@ TEST_F(CommandTableTest, ShowPanelOpensAtTheCursorAndTellsBothPages) {
     EXPECT_TRUE(fake.panelFocused);
     EXPECT_EQ(fake.panelSize, (std::pair<double, double>{360, 390}));
     EXPECT_EQ(fake.panelPosition, (std::pair<std::int32_t, std::int32_t>{1560, 650}));
-    ASSERT_EQ(fake.events.size(), 2u);
+    ASSERT_EQ(fake.events.size(), 3u);
     EXPECT_EQ(fake.events[0].window, "panel");
-    EXPECT_EQ(fake.events[0].event, "panel-page");
-    EXPECT_EQ(fake.events[0].payload, "updates");
-    EXPECT_EQ(fake.events[1].window, "pet");
-    EXPECT_EQ(fake.events[1].event, "panel-open");
-    EXPECT_EQ(fake.events[1].payload, true);
+    EXPECT_EQ(fake.events[0].event, "panel-anchor");
+    EXPECT_EQ(fake.events[0].payload, (Json{{"x", 340.0}, {"y", 350.0}})) << "the cursor inside the window that was kept on screen";
+    EXPECT_EQ(fake.events[1].window, "panel");
+    EXPECT_EQ(fake.events[1].event, "panel-page");
+    EXPECT_EQ(fake.events[1].payload, "updates");
+    EXPECT_EQ(fake.events[2].window, "pet");
+    EXPECT_EQ(fake.events[2].event, "panel-open");
+    EXPECT_EQ(fake.events[2].payload, true);
     EXPECT_EQ(*run("panel_page"), "updates");
 }
 
@@ -310,13 +313,15 @@ TEST_F(CommandTableTest, ShowPanelFailures) {
     fake.failing["cursor"] = "no pointer";
     ASSERT_TRUE(run("show_panel", {{"page", "menu"}})) << "an unknown cursor only skips placement";
     EXPECT_EQ(fake.panelPosition, (std::pair<std::int32_t, std::int32_t>{0, 0}));
+    EXPECT_EQ(fake.events[0].event, "panel-anchor");
+    EXPECT_EQ(fake.events[0].payload, nullptr) << "no anchor where nothing was placed";
 
     fake.failing = {{"displays", "no screens"}};
     expectError("show_panel", {{"page", "menu"}}, "no screens");
     fake.failing = {{"showPanel", "map failed"}};
     fake.events.clear();
     expectError("show_panel", {{"page", "menu"}}, "map failed");
-    ASSERT_EQ(fake.events.size(), 1u) << "panel-page was sent before the failing show";
+    ASSERT_EQ(fake.events.size(), 2u) << "panel-anchor and panel-page were sent before the failing show";
 }
 
 TEST_F(CommandTableTest, HidePanelAlwaysTellsThePet) {
@@ -430,9 +435,9 @@ TEST_F(CommandTableTest, TrayItemsAndCloseRequests) {
     EXPECT_TRUE(fake.panelVisible);
     EXPECT_EQ(*run("panel_page"), "updates");
     onTrayMenuItem(fake, shared, "updates");
-    EXPECT_EQ(fake.events[2].event, "panel-page") << "a second choice re-sends the page";
+    EXPECT_EQ(fake.events[4].event, "panel-page") << "a second choice re-sends the page";
     onTrayMenuItem(fake, shared, "bogus");
-    EXPECT_EQ(fake.events.size(), 4u);
+    EXPECT_EQ(fake.events.size(), 6u);
     onPanelCloseRequested(fake);
     EXPECT_FALSE(fake.panelVisible);
     EXPECT_EQ(fake.events.back().payload, false);

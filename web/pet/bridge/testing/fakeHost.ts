@@ -87,6 +87,10 @@ export class FakeHost implements Host {
   topmost: boolean | null = null;
   dragging = false;
   projection: Uint8Array | null = null;
+  /** Whether a compositing manager runs, as `compositor_running` answers it. */
+  compositing = true;
+  /** The last shape `set_pet_shape` took: flat rectangles, or null. */
+  petShape: number[] | null = null;
   /** The host's durable settings copy, as `load_settings` answers it. */
   settingsCopy: { revision: number; settings: Record<string, unknown> } | { unreadable: true } | null = null;
   /** How often the page reported that no copy of its settings could be read. */
@@ -234,6 +238,12 @@ export class FakeHost implements Host {
         return this.settingsCopy;
       case 'report_unreadable_settings':
         this.unreadableReports += 1;
+        return null;
+      case 'compositor_running':
+        return this.compositing;
+      case 'set_pet_shape':
+        if (args.rects !== null && !Array.isArray(args.rects)) throw argumentError(command, 'rects');
+        this.petShape = args.rects as number[] | null;
         return null;
       case 'show_panel':
         if (typeof args.page !== 'string') throw argumentError(command, 'page');
