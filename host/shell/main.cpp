@@ -6,7 +6,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "AppConfig.h"
@@ -16,6 +18,7 @@
 #include "MemoryTrim.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
+#include "core/CommandLine.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
@@ -53,10 +56,30 @@ QString dataDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Mossle";
 }
 
-bool hasArgument(int argc, char** argv, const char* wanted) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == wanted) return true;
-    return false;
+// What the command line asks for besides a start is answered here, before anything starts: the usage,
+// the version, and the options only the installed bin/mossle (the launcher) can carry out.
+std::optional<int> answerCommandLine(const mossle::Result<mossle::CommandLine>& line) {
+    using mossle::CommandAction;
+    if (!line) {
+        std::fprintf(stderr, "mossle: %s\n", line.error().c_str());
+        return mossle::kUsageExitStatus;
+    }
+    switch (line->action) {
+        case CommandAction::Start:
+            return std::nullopt;
+        case CommandAction::Help:
+            std::fputs(mossle::usageText().c_str(), stdout);
+            return 0;
+        case CommandAction::Version:
+            std::fputs(mossle::versionText(mossle::config::kVersion).c_str(), stdout);
+            return 0;
+        case CommandAction::Autostart:
+        case CommandAction::Uninstall:
+        case CommandAction::Installed:
+            break;
+    }
+    reportStartFailure("这个选项只适用于安装后的 Mossle：请先安装（make install），再运行 bin/mossle");
+    return 1;
 }
 
 // The start-up mark: a version on trial after an update has come up, so the launcher keeps it.
@@ -68,16 +91,14 @@ void markStarted() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto commandLine = mossle::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto answered = answerCommandLine(commandLine)) return *answered;
+
     // The supervisor starts the application as its child and ends with it (or starts it again after a crash).
     if (const auto supervisorStatus = mossle::superviseApplication(argv)) return *supervisorStatus;
 
     // The asset table lives in a static library; this keeps it linked in.
     Q_INIT_RESOURCE(web_assets);
-    if (hasArgument(argc, argv, "--autostart")) {
-        // The installed bin/mossle (the launcher) handles this; a program run from its build folder cannot.
-        reportStartFailure("自启动只适用于安装后的 Mossle：请先安装（make install），再运行 bin/mossle --autostart on|off");
-        return 1;
-    }
 
     // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
@@ -109,7 +130,7 @@ int main(int argc, char** argv) {
     QLockFile instanceLock(QDir(dataDir).filePath("mossle.lock"));
     instanceLock.setStaleLockTime(0);
     // After an update the old program may still be ending: wait for it (see update/ProcessRestart.h).
-    const int lockWaitMs = hasArgument(argc, argv, mossle::kAfterUpdateArgument) ? mossle::kRestartLockWaitMs : 0;
+    const int lockWaitMs = commandLine->afterUpdate ? mossle::kRestartLockWaitMs : 0;
     if (!instanceLock.tryLock(lockWaitMs)) return 0;
 
     QApplication app(argc, argv);
