@@ -28,6 +28,8 @@ add_custom_command(OUTPUT ${_packaging_out}/mossle.1.gz
   DEPENDS ${_packaging_out}/mossle.1
   COMMENT "Compressing the manual page")
 add_custom_target(mossle_manual ALL DEPENDS ${_packaging_out}/mossle.1.gz)
+# Whoever builds only the program (`--target mossle`) can still install it.
+add_dependencies(mossle mossle_manual)
 
 # First of all, before anything is copied: the record of what this install puts here.
 install(CODE "set(MOSSLE_SHARED_FILES \"${MOSSLE_SHARED_FILES}\")" COMPONENT program)

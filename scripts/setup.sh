@@ -19,6 +19,8 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # packages: the .deb's checkers, the signed apt repository, the manual page's check
+  lintian desktop-file-utils appstream apt-utils gnupg groff-base
 )
 
 missing=()

@@ -88,7 +88,7 @@ std::string usageText() {
     std::string text =
         "用法：mossle [选项]\n"
         "\n"
-        "Mossle 是住在桌面上的 3D 小伙伴。不带选项时启动它；它已经在运行时，不会再启动第二个。\n"
+        "Mossle 是住在桌面上的 3D 小伙伴。不带选项时启动它（同一份数据只会有一个在运行）。\n"
         "\n"
         "选项：\n";
     for (const auto& option : userOptions()) {
