@@ -8,7 +8,8 @@
 #       [--apt-key OPENPGP_SECRET_KEY [--apt-pool DIR] [--reuse-deb-libraries-from DEB_BUILD_DIR]]
 #
 # The package is published at https://HOST/mossle/releases/<version>/linux-x86_64/<archive name>, next to
-# the manifest. Output: <build dir>/package/{<archive>, <archive>.minisig, latest.json}.
+# the manifest. Output: <build dir>/package/{<archive>, <archive>.minisig, latest.json} and, with
+# --apt-key, mossle_<version>_amd64.deb (published in the same folder) and apt/.
 #
 # The apt repository (<build dir>/package/apt, published at https://HOST/mossle/apt/) is signed with the
 # OpenPGP key in --apt-key (an exported secret key without a passphrase, kept as safe as the minisign key).
@@ -62,6 +63,7 @@ if [[ -n $apt_key ]]; then
   deb_args=(--version "$version" --build-dir "$build_dir-deb")
   [[ -n $deb_reuse ]] && deb_args+=(--reuse-libraries-from "$deb_reuse")
   deb=$(scripts/build-deb.sh "${deb_args[@]}" | tail -n1)
+  cp "$deb" "$build_dir/package/"  # published beside the archive, for the landing page's download
   scripts/apt-repository.sh --key "$apt_key" --out "$build_dir/package/apt" --url "$release_host/mossle/apt" \
     ${apt_pool:+--pool "$apt_pool"} "$deb"
 fi
