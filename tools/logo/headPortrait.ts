@@ -33,7 +33,7 @@ export const PORTRAIT_SIZE = 256;
 export const PORTRAIT_COLOURS = {
   rim: '#fff6ea',
   hair: '#3b2b27',
-  sheen: '#56423b',
+  sheen: '#4b3731',
   face: { from: '#f1d5b8', to: '#c88d63' },
   ink: '#231916',
   iris: '#f7a91e',
