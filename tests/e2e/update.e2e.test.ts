@@ -230,7 +230,7 @@ describe('updating an installed Mossle', () => {
       expect(link(prefix, 'current')).toBe(NEW);
       expect(link(prefix, 'previous')).toBe(OLD);
       await waitFor(async () => (existsSync(join(tree(prefix), 'trial.json')) ? undefined : true), 'the start-up mark');
-      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'mossle-launcher', 'previous'].sort());
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'installed-files', 'mossle-launcher', 'previous'].sort());
     } finally {
       await restarted?.stop();
       await app.stop();
@@ -271,7 +271,7 @@ describe('updating an installed Mossle', () => {
       expect(await app.panel.evaluate('document.getElementById("retry").hidden')).toBe(false);
       expect(await app.panel.evaluate('document.getElementById("upgrade").hidden')).toBe(true);
       expect(link(prefix, 'current')).toBe(OLD);
-      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'mossle-launcher'].sort());
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'installed-files', 'mossle-launcher'].sort());
     } finally {
       await app.stop();
     }
