@@ -47,6 +47,26 @@ function filesUnder(root: string): string[] {
   return listing(root).filter((line) => !line.endsWith('/') && !line.includes(' -> ')).map((line) => join(root, line.replace(/ \d+$/, '')));
 }
 
+describe('the command line', () => {
+  test('--help and --version print and exit 0 before anything starts (no display needed); a bad line exits 2', () => {
+    const env = { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '' };
+    const cases: [string[], number, RegExp][] = [
+      [['--help'], 0, /^用法：mossle \[选项\]\n[\s\S]*--uninstall[\s\S]*--purge/],
+      [['-h'], 0, /^用法：mossle/],
+      [['--version'], 0, /^Mossle 0\.1\.1\n$/],
+      [['-v'], 0, /^Mossle 0\.1\.1\n$/],
+    ];
+    for (const [args, status, output] of cases) {
+      const run = spawnSync(BINARY, args, { env, encoding: 'utf8', timeout: 30_000 });
+      expect(run.status, args.join(' ')).toBe(status);
+      expect(run.stdout, args.join(' ')).toMatch(output);
+    }
+    const bad = spawnSync(BINARY, ['--autostart', 'maybe'], { env, encoding: 'utf8', timeout: 30_000 });
+    expect(bad.status).toBe(2);
+    expect(bad.stderr).toContain('用法：mossle --autostart on|off');
+  });
+});
+
 describe('a staged install (DESTDIR)', () => {
   test('names no staging path in any file, and its menu entry, metadata and manual page pass their checkers', () => {
     const stage = join(folder, 'stage');
