@@ -140,11 +140,16 @@ function sheenStrands(): Point[][] {
   });
 }
 
-const EYE = { dx: 38, y: 167, rx: 18, ry: 15 };
+const EYE_AT_FULL_SIZE = { dx: 38, y: 167, rx: 18, ry: 15 };
 
-/** Every shape of the portrait, in painting order. */
-export function portraitShapes(): PortraitShape[] {
+/**
+ * Every shape of the portrait, in painting order, for a picture of `size` pixels: at tray sizes the eyes
+ * are drawn larger, as the one feature that must still read there.
+ */
+export function portraitShapes(size = PORTRAIT_SIZE): PortraitShape[] {
   const c = PORTRAIT_COLOURS;
+  const eyeScale = size <= 24 ? 1.3 : 1;
+  const EYE = { ...EYE_AT_FULL_SIZE, rx: EYE_AT_FULL_SIZE.rx * eyeScale, ry: EYE_AT_FULL_SIZE.ry * eyeScale };
   const face: Gradient = { ...c.face, fromY: 110, toY: 214 };
   const leftSideLock = strand([{ x: 66, y: 104 }, { x: 50, y: 152 }, { x: 54, y: 204 }], 34, 12);
   const fringe = [

@@ -44,7 +44,7 @@ export function sampleSmoothClosed(points: readonly Point[], perSegment = 8): Po
 
 /** The shapes drawn at `size` pixels, moved and scaled (in picture units) so that they and the rim fit. */
 export function fittedShapes(size: number): { shapes: PortraitShape[]; rim: number } {
-  const shapes = portraitShapes().filter((shape) => (shape.minSize ?? 0) <= size);
+  const shapes = portraitShapes(size).filter((shape) => (shape.minSize ?? 0) <= size);
   const unitsPerPixel = PORTRAIT_SIZE / size;
   const rim = rimWidth(size) * unitsPerPixel;
   const margin = rim + 0.5 * unitsPerPixel;
