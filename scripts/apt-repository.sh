@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
 # Writes a signed apt repository with the given .deb files (and those of --pool):
 #
-#   scripts/apt-repository.sh --key OPENPGP_SECRET_KEY --out DIR --url https://HOST/mossle/apt [--pool DIR] DEB…
+#   scripts/apt-repository.sh (--key-id ID | --key OPENPGP_SECRET_KEY [--passphrase-file FILE]) --out DIR \
+#       --url https://HOST/mossle/apt [--pool DIR] DEB…
+#
+# --key-id signs with a key of the releaser's own GnuPG keyring (its agent asks for the passphrase): the
+# key never leaves it. --key takes an exported secret key (for a machine without that keyring, such as CI),
+# imported into a keyring of its own for the run; keep such a file passphrase-protected and give the
+# passphrase in a file only this run reads.
 #
 #   DIR/pool/main/m/mossle/*.deb
 #   DIR/dists/stable/{Release, InRelease, Release.gpg, main/binary-amd64/Packages(.gz)}
@@ -9,10 +15,12 @@
 #   DIR/mossle.sources               the entry for /etc/apt/sources.list.d/, naming the URL and that key
 set -euo pipefail
 
-key="" out="" url="" pool="" debs=()
+key="" key_id="" passphrase="" out="" url="" pool="" debs=()
 while (($#)); do
   case "$1" in
     --key) key=$2; shift 2 ;;
+    --key-id) key_id=$2; shift 2 ;;
+    --passphrase-file) passphrase=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --url) url=$2; shift 2 ;;
     --pool) pool=$2; shift 2 ;;
@@ -20,8 +28,9 @@ while (($#)); do
     *) debs+=("$1"); shift ;;
   esac
 done
-[[ -n $key && -n $out && -n $url && ${#debs[@]} -gt 0 ]] || { echo "need --key, --out, --url and a .deb" >&2; exit 2; }
-key=$(realpath "$key")
+[[ ( -n $key || -n $key_id ) && -n $out && -n $url && ${#debs[@]} -gt 0 ]] || { echo "need --key or --key-id, --out, --url and a .deb" >&2; exit 2; }
+[[ -n $key ]] && key=$(realpath "$key")
+[[ -n $passphrase ]] && passphrase=$(realpath "$passphrase")
 debs=("$(realpath "${debs[@]}")")
 [[ -n $pool ]] && pool=$(realpath "$pool")
 
@@ -40,13 +49,19 @@ apt-ftparchive -o APT::FTPArchive::Release::Origin=Mossle -o APT::FTPArchive::Re
   -o "APT::FTPArchive::Release::Description=Mossle releases" release dists/stable > Release.new
 mv Release.new dists/stable/Release
 
-# A keyring of its own for the signing, so the release key never lands in the user's.
-gnupg=$(mktemp -d)
-trap 'gpgconf --homedir "$gnupg" --kill all 2>/dev/null || true; rm -rf "$gnupg"' EXIT
-gpg=(gpg --batch --quiet --homedir "$gnupg")
-"${gpg[@]}" --import "$key" 2>/dev/null
-fingerprint=$("${gpg[@]}" --list-secret-keys --with-colons | awk -F: '$1 == "fpr" { print $10; exit }')
-[[ -n $fingerprint ]] || { echo "no secret key in $key" >&2; exit 1; }
+if [[ -n $key_id ]]; then
+  gpg=(gpg --quiet)
+  fingerprint=$key_id
+else
+  # A keyring of its own for the run, so the release key never lands in the releaser's.
+  gnupg=$(mktemp -d)
+  trap 'gpgconf --homedir "$gnupg" --kill all 2>/dev/null || true; rm -rf "$gnupg"' EXIT
+  gpg=(gpg --batch --quiet --homedir "$gnupg")
+  [[ -n $passphrase ]] && gpg+=(--pinentry-mode loopback --passphrase-file "$passphrase")
+  "${gpg[@]}" --import "$key" 2>/dev/null
+  fingerprint=$("${gpg[@]}" --list-secret-keys --with-colons | awk -F: '$1 == "fpr" { print $10; exit }')
+  [[ -n $fingerprint ]] || { echo "no secret key in $key" >&2; exit 1; }
+fi
 "${gpg[@]}" --yes --local-user "$fingerprint" --digest-algo SHA512 --clearsign -o dists/stable/InRelease dists/stable/Release
 "${gpg[@]}" --yes --local-user "$fingerprint" --digest-algo SHA512 --armor --detach-sign -o dists/stable/Release.gpg dists/stable/Release
 "${gpg[@]}" --export "$fingerprint" > mossle-archive-keyring.gpg

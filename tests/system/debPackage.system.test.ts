@@ -49,16 +49,21 @@ function removeMossle(): void {
   if (spawnSync('dpkg-query', ['-W', 'mossle']).status === 0) run('apt-get', ['purge', ...APT, 'mossle']);
 }
 
-/** A throwaway OpenPGP signing key for the repository, exported as the release script takes it. */
-function makeRepositoryKey(): string {
+/**
+ * A throwaway OpenPGP signing key for the repository, exported passphrase-protected as the release script
+ * takes it, with the passphrase in a file of its own.
+ */
+function makeRepositoryKey(): { key: string; passphraseFile: string } {
   const home = join(folder, 'gnupg');
   mkdirSync(home, { mode: 0o700 });
-  const gpg = ['--batch', '--homedir', home, '--passphrase', ''];
+  const passphraseFile = join(folder, 'archive.passphrase');
+  writeFileSync(passphraseFile, 'a test passphrase\n', { mode: 0o600 });
+  const gpg = ['--batch', '--homedir', home, '--pinentry-mode', 'loopback', '--passphrase-file', passphraseFile];
   run('gpg', [...gpg, '--quick-gen-key', 'Mossle test archive <archive@example.org>', 'ed25519', 'sign', 'never']);
-  const exported = join(folder, 'archive.key');
-  writeFileSync(exported, run('gpg', [...gpg, '--armor', '--export-secret-keys']));
+  const key = join(folder, 'archive.key');
+  writeFileSync(key, run('gpg', [...gpg, '--armor', '--export-secret-keys']));
   spawnSync('gpgconf', ['--homedir', home, '--kill', 'all']);
-  return exported;
+  return { key, passphraseFile };
 }
 
 /** Serves the repository folder over HTTP on a loopback port, as a release host would. */
@@ -107,10 +112,11 @@ beforeAll(async () => {
   writeFileSync(oldDeb, readFileSync(resolve(REPO, old)));
   const key = makeSigningKey(folder);
   const release = join(REPO, 'build', 'deb-test-release');
+  const archive = makeRepositoryKey();
   run('scripts/release.sh', [
     '--endpoint', 'https://127.0.0.1/mossle/latest.json', '--secret-key', key.secretFile, '--public-key', key.publicFile,
     '--version', NEW, '--build-dir', release, '--reuse-libraries-from', 'build',
-    '--apt-key', makeRepositoryKey(), '--reuse-deb-libraries-from', 'build/deb-test-old',
+    '--apt-key', archive.key, '--apt-key-passphrase-file', archive.passphraseFile, '--reuse-deb-libraries-from', 'build/deb-test-old',
   ]);
   repository = join(release, 'package', 'apt');
   port = await serveRepository(repository);

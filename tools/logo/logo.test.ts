@@ -73,6 +73,9 @@ function luminance(rgb: readonly number[]): number {
   return 0.2126 * linear(rgb[0]!) + 0.7152 * linear(rgb[1]!) + 0.0722 * linear(rgb[2]!);
 }
 
+// Drawing every size is plain CPU work: on a machine kept busy by other work it takes many times longer.
+const DRAWING_LIMIT_MS = 120_000;
+
 describe('application icon and tray image', () => {
   const backgrounds: [string, number[]][] = [
     ['white menu', [255, 255, 255]],
@@ -89,7 +92,7 @@ describe('application icon and tray image', () => {
       // Clear corners: the picture is the head, not a tile.
       expect(image.rgba[3], `${size}`).toBe(0);
     }
-  });
+  }, DRAWING_LIMIT_MS);
 
   it('stands out whole from light, grey and dark panels and menus at tray and menu sizes', () => {
     for (const size of [16, 22, 24, 32, 48, 64]) {
@@ -120,7 +123,7 @@ describe('application icon and tray image', () => {
         expect((seen.maxY - seen.minY + 1) / (own.maxY - own.minY + 1), where).toBeGreaterThan(0.8);
       }
     }
-  });
+  }, DRAWING_LIMIT_MS);
 
   it('shows the character: amber eyes either side under the fringe, dark hair above, a tan face below', () => {
     const hue = (rgb: readonly number[]) => {
@@ -158,7 +161,7 @@ describe('application icon and tray image', () => {
       expect(luminance(chin), `${size} chin`).toBeGreaterThan(0.2);
       expect(hue(chin), `${size} chin hue`).toBeLessThan(40);
     }
-  });
+  }, DRAWING_LIMIT_MS);
 
   it('has a scalable version of the same drawing', () => {
     const svg = portraitSvg();

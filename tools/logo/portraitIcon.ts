@@ -135,7 +135,15 @@ function coverage(polygon: readonly Point[], size: number, grow: number): Float3
     for (let gy = y0; gy <= y1; gy++) for (let gx = x0; gx <= x1; gx++) grid[gy * cells + gx]!.push(i);
   }
   const reach = Math.ceil((grow + 1) / cell);
-  for (let y = 0; y < size; y++) {
+  // Only the polygon's bounding box (grown by the edge) can be covered.
+  const margin = grow + 1;
+  const xs = polygon.map((p) => p.x);
+  const ys = polygon.map((p) => p.y);
+  const left = Math.max(0, Math.floor(Math.min(...xs) - margin));
+  const right = Math.min(size - 1, Math.ceil(Math.max(...xs) + margin));
+  const top = Math.max(0, Math.floor(Math.min(...ys) - margin));
+  const bottom = Math.min(size - 1, Math.ceil(Math.max(...ys) + margin));
+  for (let y = top; y <= bottom; y++) {
     const py = y + 0.5;
     // Crossings of this row's centre line, for the inside test (even–odd).
     const crossings: number[] = [];
@@ -147,7 +155,7 @@ function coverage(polygon: readonly Point[], size: number, grow: number): Float3
     crossings.sort((p, q) => p - q);
     let next = 0;
     let inside = false;
-    for (let x = 0; x < size; x++) {
+    for (let x = left; x <= right; x++) {
       const px = x + 0.5;
       while (next < crossings.length && crossings[next]! <= px) {
         inside = !inside;
