@@ -22,7 +22,6 @@
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
-#include "update/InstallTree.h"
 #include "update/ProcessRestart.h"
 
 namespace {
@@ -80,12 +79,6 @@ std::optional<int> answerCommandLine(const mossle::Result<mossle::CommandLine>& 
     }
     reportStartFailure("这个选项只适用于安装后的 Mossle：请先安装（make install），再运行 bin/mossle");
     return 1;
-}
-
-// The start-up mark: a version on trial after an update has come up, so the launcher keeps it.
-void markStarted() {
-    const auto tree = mossle::InstallTree::ofProgram(QCoreApplication::applicationFilePath().toStdString());
-    if (tree) tree->confirmStarted(mossle::config::kVersion);
 }
 
 }  // namespace
@@ -146,6 +139,5 @@ int main(int argc, char** argv) {
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
     mossle::MemoryTrim memoryTrim;
-    QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }
