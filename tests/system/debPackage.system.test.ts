@@ -99,6 +99,10 @@ async function startInstalled(version: string): Promise<void> {
   try {
     // The pet page came up, its scene is ready and it asked to be shown: its window is mapped.
     await waitFor(async () => ((await desktop.x11.windowInfo(app.petWindow)).mapState === 'IsViewable' ? true : undefined), 'the pet shown', 120_000);
+    // It never updates itself: its update page sends the user to the package manager.
+    expect(await app.panel.invoke('show_panel', { page: 'updates' })).toMatchObject({ ok: true });
+    const status = () => app.panel.evaluate<string | null>("document.getElementById('update-status')?.textContent ?? null");
+    await waitFor(async () => ((await status())?.includes('软件包管理器') ? true : undefined), 'the update page naming the package manager', 60_000);
   } finally {
     await app.stop();
   }
