@@ -21,6 +21,8 @@ packages=(
   minisign openssl
   # packages: the .deb's checkers, the signed apt repository, the manual page's check
   lintian desktop-file-utils appstream apt-utils gnupg groff-base
+  # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
+  dbus-x11
 )
 
 missing=()
