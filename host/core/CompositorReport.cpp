@@ -101,6 +101,33 @@ Result<CompositorReport> parseCompositorReport(std::string_view text) {
     return report;
 }
 
+namespace {
+
+const ReportedWindow* activeOf(const std::optional<std::vector<ReportedWindow>>& windows) {
+    if (windows)
+        for (const ReportedWindow& w : *windows)
+            if (w.active) return &w;
+    return nullptr;
+}
+
+}  // namespace
+
+ReportChanges applyReport(CompositorFacts& facts, CompositorReport report) {
+    ReportChanges changes;
+    if (report.windows && report.windows != facts.windows) {
+        const ReportedWindow* before = activeOf(facts.windows);
+        const ReportedWindow* after = activeOf(report.windows);
+        changes.windows = true;
+        changes.activeWindow = (before == nullptr) != (after == nullptr) || (before && after && *before != *after);
+        facts.windows = std::move(report.windows);
+    }
+    if (report.pointer && (!facts.pointer || facts.pointer->x != report.pointer->x || facts.pointer->y != report.pointer->y)) {
+        changes.pointer = true;
+        facts.pointer = report.pointer;
+    }
+    return changes;
+}
+
 std::vector<RawWindow> rawWindowsOf(const std::vector<ReportedWindow>& windows) {
     std::vector<RawWindow> raw;
     raw.reserve(windows.size());

@@ -45,6 +45,20 @@ struct CompositorReport {
 // The one entry point for report texts.
 Result<CompositorReport> parseCompositorReport(std::string_view text);
 
+// What the host knows from the reports so far: each report replaces the parts it carries.
+struct CompositorFacts {
+    std::optional<std::vector<ReportedWindow>> windows;
+    std::optional<Point> pointer;
+};
+
+struct ReportChanges {
+    bool windows = false;       // the list differs in any way
+    bool activeWindow = false;  // another window is active, or the active one moved, resized or changed full screen
+    bool pointer = false;
+};
+
+ReportChanges applyReport(CompositorFacts& facts, CompositorReport report);
+
 // The reported windows as the window list the surfaces are built from (front-most first, units unchanged).
 std::vector<RawWindow> rawWindowsOf(const std::vector<ReportedWindow>& windows);
 

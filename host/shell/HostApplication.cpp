@@ -23,6 +23,7 @@
 #include "core/Envelope.h"
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
+#include "platform/SessionDesktopPlatform.h"
 #include "update/UpdateServices.h"
 
 namespace mossle {
@@ -164,7 +165,8 @@ Status HostApplication::setup() {
         return true;  // never destroyed: a close request only hides it
     });
 
-    watch_ = DesktopWatch::start(*services_, state_, this);
+    const auto* session = dynamic_cast<SessionDesktopPlatform*>(platform_.get());
+    watch_ = DesktopWatch::start(*services_, state_, session ? session->source() : nullptr, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
     return okStatus();
 }

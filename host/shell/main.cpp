@@ -16,6 +16,7 @@
 #include "MemoryTrim.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
+#include "platform/SessionDesktopPlatform.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
@@ -116,7 +117,9 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
-    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value());
+    // On a Wayland session the compositor may know more than XWayland (native windows, the real pointer).
+    auto session = std::make_unique<mossle::SessionDesktopPlatform>(std::move(platform).value(), mossle::openSessionDesktopSource());
+    mossle::HostApplication host(dataDir, std::move(session), std::move(keeper).value(), std::move(reserved).value());
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;

@@ -130,3 +130,45 @@ TEST(CompositorReport, ActiveWindow) {
 
 }  // namespace
 }  // namespace mossle
+
+namespace mossle {
+namespace {
+
+TEST(CompositorReport, ChangesAReportBrings) {
+    const ReportedWindow editor{3, 10, {0, 0, 800, 600}, true, false, true};
+    ReportedWindow moved = editor;
+    moved.frame.x = 50;
+    ReportedWindow fullScreen = editor;
+    fullScreen.fullScreen = true;
+    ReportedWindow inactive = editor;
+    inactive.active = false;
+    const ReportedWindow other{4, 11, {10, 10, 400, 300}, true, false, false};
+    struct Case {
+        const char* name;
+        CompositorFacts before;
+        CompositorReport report;
+        bool windows, active, pointer;
+    } cases[] = {
+        {"the first list", {}, {std::vector{editor}, {}}, true, true, false},
+        {"the same list again", {std::vector{editor}, {}}, {std::vector{editor}, {}}, false, false, false},
+        {"another window opens behind", {std::vector{editor}, {}}, {std::vector{editor, other}, {}}, true, false, false},
+        {"the active window moves", {std::vector{editor}, {}}, {std::vector{moved}, {}}, true, true, false},
+        {"the active window goes full screen", {std::vector{editor}, {}}, {std::vector{fullScreen}, {}}, true, true, false},
+        {"no window active any more", {std::vector{editor}, {}}, {std::vector{inactive}, {}}, true, true, false},
+        {"a pointer alone keeps the list", {std::vector{editor}, {}}, {{}, Point{1, 2}}, false, false, true},
+        {"the pointer where it was", {{}, Point{1, 2}}, {{}, Point{1, 2}}, false, false, false},
+        {"the pointer moved", {{}, Point{1, 2}}, {{}, Point{1, 3}}, false, false, true},
+    };
+    for (auto& c : cases) {
+        CompositorFacts facts = c.before;
+        const auto changes = applyReport(facts, c.report);
+        EXPECT_EQ(changes.windows, c.windows) << c.name;
+        EXPECT_EQ(changes.activeWindow, c.active) << c.name;
+        EXPECT_EQ(changes.pointer, c.pointer) << c.name;
+        if (c.report.windows) EXPECT_EQ(facts.windows, c.report.windows) << c.name;
+        else EXPECT_EQ(facts.windows, c.before.windows) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace mossle
