@@ -13,7 +13,7 @@
 //    "pointer": [x, y]}
 // windows front-most first; a pointer move alone sends {"pointer": [x, y]}.
 /* exported init */
-const { Gio, GLib, Meta } = imports.gi;
+const { Clutter, Gio, GLib, Meta } = imports.gi;
 
 const PET_SERVICE = 'com.mossle.DesktopPet';
 const PET_PATH = '/com/mossle/DesktopPet/Desktop';
@@ -66,15 +66,35 @@ function windowsReport() {
 }
 
 // Lets every pointer event through the window's actors (or takes them again): mutter picks the surface under
-// the pointer from the reactive actors, so an unreactive pet window is passed over for what lies below.
+// the pointer from the reactive actors, so an unreactive pet window is passed over for what lies below. The
+// surface's own actor can come later than the window's (XWayland ties the two together after mapping): actors
+// added below follow the window actor's state.
 function setReactive(actor, reactive) {
     actor.reactive = reactive;
+    if (!actor._mossleFollowsParent) {
+        actor._mossleFollowsParent = true;
+        const follow = (parent, child) => setReactive(child, parent.reactive);
+        // Clutter's signal is "actor-added" up to GNOME 43, "child-added" after.
+        try {
+            actor.connect('child-added', follow);
+        } catch (error) {
+            actor.connect('actor-added', follow);
+        }
+    }
     for (const child of actor.get_children()) setReactive(child, reactive);
+}
+
+// The surface under the pointer is picked again only when the pointer moves: without this, a press right after
+// the change would still go where the pointer was picked before it.
+function repickPointer() {
+    const pointer = Clutter.get_default_backend().get_default_seat().get_pointer();
+    if (global.stage.repick_device) global.stage.repick_device(pointer);
 }
 
 class DesktopReport {
     enable() {
         this._petPresent = false;
+        this._wish = null;
         this._pending = 0;
         this._signals = [];
         this._windowSignals = new Map();
@@ -113,6 +133,11 @@ class DesktopReport {
 
     _follow(window) {
         if (!window || this._windowSignals.has(window)) return;
+        // Its actor may come after the window itself.
+        GLib.idle_add(GLib.PRIORITY_DEFAULT, () => {
+            this._applyWish(window);
+            return GLib.SOURCE_REMOVE;
+        });
         const changed = () => this._windowsChanged();
         const ids = ['position-changed', 'size-changed', 'notify::fullscreen', 'notify::minimized', 'workspace-changed',
             'notify::above'].map((signal) => window.connect(signal, changed));
@@ -157,26 +182,37 @@ class DesktopReport {
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
             'GetConnectionUnixProcessID', new GLib.Variant('(s)', [invocation.get_sender()]), null,
             Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
-                let callerPid;
+                let pid;
                 try {
-                    [callerPid] = bus.call_finish(result).deepUnpack();
+                    [pid] = bus.call_finish(result).deepUnpack();
                 } catch (error) {
                     invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied', 'caller unknown');
                     return;
                 }
-                const description = `0x${xid.toString(16)}`;
-                const actor = global.get_window_actors().find((candidate) => {
-                    const window = candidate.get_meta_window();
-                    return window && window.get_description() === description && window.get_pid() === callerPid;
-                });
-                if (!actor) {
-                    invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied', 'not the caller\'s window');
-                    return;
-                }
-                setReactive(actor, !passes);
+                // Kept, and applied to the window whenever it appears: the pet asks before its window is first
+                // shown, and the window is a new shell window each time it is shown again. Only a window of the
+                // asking process is ever changed.
+                this._wish = { id: `0x${xid.toString(16)}`, pid, passes };
+                for (const actor of global.get_window_actors()) this._applyWish(actor.get_meta_window());
                 invocation.return_value(null);
             });
     }
+
+    _applyWish(window) {
+        if (!this._wish || !isWishedWindow(window, this._wish)) return;
+        const actor = window.get_compositor_private();
+        if (!actor) return;
+        setReactive(actor, !this._wish.passes);
+        repickPointer();
+    }
+}
+
+// The window a wish is for: an X11 window of the asking process, by its id (an X11 window's description is
+// its id in hex, then its title in brackets).
+function isWishedWindow(window, wish) {
+    if (!window) return false;
+    const description = window.get_description();
+    return (description === wish.id || description.startsWith(`${wish.id} `)) && window.get_pid() === wish.pid;
 }
 
 function init() {

@@ -35,7 +35,7 @@ public:
     int refused() const { return refused_; }
 
 public slots:
-    Q_NOREPLY void Report(const QString& text);
+    Q_SCRIPTABLE Q_NOREPLY void Report(const QString& text);
 
 private:
     explicit CompositorBusReports(const QString& compositorName);

@@ -36,8 +36,7 @@ Result<std::unique_ptr<GnomeShellDesktopSource>> GnomeShellDesktopSource::open()
 
 GnomeShellDesktopSource::GnomeShellDesktopSource(std::unique_ptr<CompositorBusReports> reports) : reports_(std::move(reports)) {
     reports_->setListener([this](const ReportChanges& c) {
-        extensionLive_ = true;
-        loginNeeded_ = false;
+        extensionReached();
         changed(DesktopChanges{.pointerMoved = c.pointer, .windowsChanged = c.windows, .activeWindowChanged = c.activeWindow});
     });
 }
@@ -48,7 +47,7 @@ void GnomeShellDesktopSource::reach() {
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, reports_.get(), [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         if (call->isError()) extensionMissing();
-        else extensionLive_ = true;
+        else extensionReached();
     });
 }
 
@@ -93,11 +92,22 @@ void GnomeShellDesktopSource::extensionMissing() {
     });
 }
 
+void GnomeShellDesktopSource::extensionReached() {
+    loginNeeded_ = false;
+    if (extensionLive_) return;
+    extensionLive_ = true;
+    if (passesInput_) sendPassesInput();
+}
+
 bool GnomeShellDesktopSource::setPetPassesInput(std::uintptr_t window, bool passes) {
-    if (!extensionLive_) return false;
+    passesInput_ = {window, passes};
+    return extensionLive_ && sendPassesInput();
+}
+
+bool GnomeShellDesktopSource::sendPassesInput() {
     QDBusMessage message =
         QDBusMessage::createMethodCall(kShell, kExtensionPath, kExtensionInterface, QStringLiteral("SetPassesInput"));
-    message << static_cast<quint64>(window) << passes;
+    message << static_cast<quint64>(passesInput_->first) << passesInput_->second;
     // Waited for (about a millisecond): the region is to be in force before the decision's snapshot answers.
     return QDBusConnection::sessionBus().call(message, QDBus::Block, kInputCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }

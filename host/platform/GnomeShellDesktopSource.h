@@ -4,6 +4,8 @@
 // follow an XWayland window's input region once it is mapped). An extension installed while the shell runs is
 // loaded only at the next log-in: until then the X server's facts stand and the user is told once.
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "CompositorBusReports.h"
 #include "DesktopSource.h"
@@ -28,10 +30,14 @@ private:
     // Asks the extension for a full report; when it does not answer, finds out why.
     void reach();
     void extensionMissing();
+    void extensionReached();
+    bool sendPassesInput();
 
     std::unique_ptr<CompositorBusReports> reports_;
     bool loginNeeded_ = false;
     bool extensionLive_ = false;
+    // The last wish for the pet's window, sent again once the extension answers (it may come up after it).
+    std::optional<std::pair<std::uintptr_t, bool>> passesInput_;
 };
 
 }  // namespace mossle

@@ -47,7 +47,7 @@ KWinDesktopSource::~KWinDesktopSource() {
 Status KWinDesktopSource::loadScript() {
     // The script goes with the program (the installed package is for the desktop's own script list): KWin
     // reads it from a file, so a private copy is written to the runtime folder.
-    QFile script(QStringLiteral(":/desktop-integration/kwin/main.js"));
+    QFile script(QStringLiteral(":/desktop-integration/kwin/contents/code/main.js"));
     if (!script.open(QIODevice::ReadOnly)) return fail("the KWin script is missing from the program");
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty()) folder = QDir::tempPath();
