@@ -15,8 +15,12 @@ import { waitFor, type WindowRect } from './x11';
 export interface CompositorExpectations {
   /** The compositor tells the pointer (sway cannot). */
   pointer: boolean;
-  /** What a click on a transparent part of the pet over a native window does there. */
-  clickThrough: 'passes' | 'stays with the pet';
+  /**
+   * What a click on a transparent part of the pet over a native window does: it reaches the native window, the
+   * pet's page takes it, or it reaches nobody (the compositor gives it to the pet's XWayland surface and X, which
+   * finds no X window there that takes input, to nobody).
+   */
+  clickThrough: 'passes' | 'taken by the pet' | 'lost';
 }
 
 // A native window behind everything (the pointer and the clicks meet it), and one the pet stands on.
@@ -142,31 +146,27 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
     test.runIf(expected.pointer)(`a click on a transparent part of the pet over a native window: ${expected.clickThrough}`, async () => {
       await probe.holdStill();
       await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
-      const point = await clearPointOverBackdrop();
-      const results: boolean[] = [];
-      for (let round = 0; round < ROUNDS; round++) {
+      const clear = await clearPointOverBackdrop();
+      const body = await probe.characterPoint();
+      await recordPresses();
+      const outcomes: string[] = [];
+      for (let round = 1; round <= ROUNDS; round++) {
         await desktop.activate(stand.pid).catch((error: Error) => {
-          throw new Error(`${error.message} (round ${round + 1}; earlier rounds passed: ${JSON.stringify(results)})`);
+          throw new Error(`${error.message} (round ${round}; earlier rounds: ${JSON.stringify(outcomes)})`);
         });
-        await pointAt(point);
-        await recordPresses();
-        await desktop.pointer!.press();
-        await desktop.pointer!.release();
-        // Either the native window below takes the press (it becomes active) or the pet page receives it.
-        const outcome = await waitFor(async () => {
-          const active = (await desktop.windows()).find((w) => w.active);
-          if (active?.pid === backdrop.pid) return 'passed';
-          return (await app.pet.evaluate<boolean>('window.__waylandPress === true')) ? 'held' : undefined;
-        }, 'the press taken by the native window or by the pet').catch(async (error: Error) => {
-          const active = (await desktop.windows()).find((w) => w.active);
-          const routed = desktop.windowAt ? await desktop.windowAt(point.x, point.y) : 'unknown';
-          throw new Error(`${error.message} (round ${round + 1}: active ${JSON.stringify(active)}, input routed to ${JSON.stringify(routed)})`);
-        });
-        results.push(outcome === 'passed');
+        await clickAt(clear);
+        // A click on the character after it: once the page has that one, the compositor and the page have dealt
+        // with the first click too, wherever it went (a click that reaches nobody leaves nothing to wait for).
+        await clickAt(body);
+        await waitFor(() => app.pet.evaluate<boolean>(`window.__waylandPresses.some((p) => Math.abs(p.x - ${body.x}) <= 2 && Math.abs(p.y - ${body.y}) <= 2) || undefined`), `round ${round}: the page taking the click on the character`);
+        const presses = await app.pet.evaluate<ScreenPoint[]>('window.__waylandPresses.splice(0)');
+        const active = (await desktop.windows()).find((w) => w.active);
+        outcomes.push(
+          active?.pid === backdrop.pid ? 'passes' : presses.some((p) => Math.abs(p.x - clear.x) <= 2 && Math.abs(p.y - clear.y) <= 2) ? 'taken by the pet' : 'lost',
+        );
       }
-      const passed = results.filter(Boolean).length;
-      console.log(`[${compositor}] clicks on the pet's transparent part over a native window that reached it: ${passed} of ${ROUNDS}`);
-      expect(passed).toBe(expected.clickThrough === 'passes' ? ROUNDS : 0);
+      console.log(`[${compositor}] clicks on the pet's transparent part over a native window, ${ROUNDS} rounds: ${outcomes.join(', ')}`);
+      expect(outcomes).toEqual(Array(ROUNDS).fill(expected.clickThrough));
       await probe.holdStill(false);
     });
   });
@@ -190,13 +190,17 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
     }, `the snapshot's cursor at ${point.x},${point.y}`);
   }
 
+  async function clickAt(point: ScreenPoint): Promise<void> {
+    await pointAt(point);
+    await desktop.pointer!.press();
+    await desktop.pointer!.release();
+  }
+
+  /** Keeps the screen point of every press the pet page receives. */
   function recordPresses(): Promise<unknown> {
     return app.pet.evaluate(`(() => {
-      window.__waylandPress = false;
-      if (!window.__waylandPressListener) {
-        window.__waylandPressListener = () => (window.__waylandPress = true);
-        window.addEventListener('pointerdown', window.__waylandPressListener, true);
-      }
+      window.__waylandPresses = [];
+      window.addEventListener('pointerdown', (event) => window.__waylandPresses.push({ x: event.screenX, y: event.screenY }), true);
       return true;
     })()`);
   }
