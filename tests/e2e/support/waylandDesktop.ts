@@ -10,7 +10,7 @@
  * clients in with xhost).
  */
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -426,7 +426,13 @@ async function startSway(): Promise<WaylandDesktop> {
       return found ? join(runtime, found) : undefined;
     }, 'the sway IPC socket', 90_000);
     const waylandSocket = await waitFor(async () => readdirSync(runtime).find((name) => /^wayland-\d+$/.test(name)), 'the sway Wayland socket', 90_000);
-    const xwayland = await xwaylandOf(sway.pid!, 'sway');
+    const swaymsg = async (...args: string[]) => (await run('swaymsg', ['-s', socket, ...args], { env })).stdout;
+    // XWayland is not sway's child (wlroots starts it detached): sway's own environment names its display.
+    const displayFile = join(runtime, 'display');
+    await swaymsg('exec', `printenv DISPLAY > ${displayFile}`);
+    const xwayland = {
+      display: await waitFor(async () => (existsSync(displayFile) ? readFileSync(displayFile, 'utf8').trim() || undefined : undefined), 'the display of sway\'s XWayland', 90_000),
+    };
     // XWayland belongs to nobody: root's clients (the pet, xterm, xdotool) are let in.
     await waitFor(
       () =>
@@ -438,7 +444,6 @@ async function startSway(): Promise<WaylandDesktop> {
       90_000,
     );
     const x11 = new X11(xwayland.display);
-    const swaymsg = async (...args: string[]) => (await run('swaymsg', ['-s', socket, ...args], { env })).stdout;
     interface Node {
       pid?: number;
       name?: string;
