@@ -48,6 +48,7 @@ CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
         {"save_settings", bind(&CommandTable::saveSettings)},
         {"load_settings", bind(&CommandTable::loadSettings)},
         {"quit", bind(&CommandTable::quit)},
+        {"desktop_notes", bind(&CommandTable::desktopNotes)},
     };
 }
 
@@ -174,6 +175,12 @@ Result<Json> CommandTable::loadSettings(const Arguments&) {
 Result<Json> CommandTable::quit(const Arguments&) {
     services_.quit();
     return Json(nullptr);
+}
+
+Result<Json> CommandTable::desktopNotes(const Arguments&) {
+    Json notes = Json::array();
+    for (const std::string& note : services_.desktopNotes()) notes.push_back(note);
+    return notes;
 }
 
 }  // namespace mossle

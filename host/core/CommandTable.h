@@ -40,6 +40,7 @@ private:
     Result<Json> saveSettings(const Arguments&);
     Result<Json> loadSettings(const Arguments&);
     Result<Json> quit(const Arguments&);
+    Result<Json> desktopNotes(const Arguments&);
 
     HostServices& services_;
     SharedRuntimeState& shared_;

@@ -43,6 +43,12 @@ std::string SessionDesktopPlatform::surfaceIdPrefix() const {
     return x11_->surfaceIdPrefix();
 }
 
+std::vector<std::string> SessionDesktopPlatform::desktopNotes() const {
+    if (!source_) return {};
+    if (std::string note = source_->userNote(); !note.empty()) return {note};
+    return {};
+}
+
 std::unique_ptr<DesktopSource> openSessionDesktopSource() {
     SessionFacts facts;
     facts.wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";

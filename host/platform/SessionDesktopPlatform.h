@@ -23,6 +23,7 @@ public:
     void keepOffTaskbar(std::uintptr_t nativeWindow) override { x11_->keepOffTaskbar(nativeWindow); }
     void useAccessoryActivationPolicy() override { x11_->useAccessoryActivationPolicy(); }
     std::string surfaceIdPrefix() const override;
+    std::vector<std::string> desktopNotes() const override;
 
 private:
     std::unique_ptr<DesktopPlatform> x11_;

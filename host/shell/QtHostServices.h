@@ -49,6 +49,7 @@ public:
     std::vector<RawWindow> windowList() override;
     std::int64_t ownPid() override;
     std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
+    std::vector<std::string> desktopNotes() override { return platform_.desktopNotes(); }
 
     Status writeSettingsFile(const std::string& text) override;
     Result<std::optional<std::string>> readSettingsFile() override;

@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(CommandTableTest, CommandsAndUnknownNames) {
-    EXPECT_EQ(table.names().size(), 15u);
+    EXPECT_EQ(table.names().size(), 16u);
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
@@ -383,6 +383,12 @@ TEST_F(CommandTableTest, SettingsCopyIsWrittenWholeAndReadBackOnlyWhenWhole) {
 TEST_F(CommandTableTest, QuitAsksTheShell) {
     ASSERT_TRUE(run("quit"));
     EXPECT_EQ(fake.quitCalls, 1);
+}
+
+TEST_F(CommandTableTest, DesktopNotesListTheDesktopsNotes) {
+    EXPECT_EQ(run("desktop_notes").value(), Json::array());
+    fake.notes = {"gnome-login"};
+    EXPECT_EQ(run("desktop_notes").value(), Json::array({"gnome-login"}));
 }
 
 TEST_F(CommandTableTest, PoisonedLockFailsEveryStateCommand) {

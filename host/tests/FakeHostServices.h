@@ -127,6 +127,7 @@ public:
     std::vector<RawWindow> windowList() override { return windows; }
     std::int64_t ownPid() override { return 4242; }
     std::string surfaceIdPrefix() override { return "x11-"; }
+    std::vector<std::string> desktopNotes() override { return notes; }
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override {
         if (auto e = failure("emit")) return *e;
         events.push_back({window, event, payload});
@@ -144,6 +145,7 @@ public:
     }
 
     std::optional<std::string> settingsFile;
+    std::vector<std::string> notes;
 
 private:
     std::optional<Error> failure(const std::string& operation) const {

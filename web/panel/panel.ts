@@ -4,6 +4,7 @@
  */
 import { getHost, hostConnected } from '../shared/host';
 import { getPlatformServices } from '../shared/platformServices';
+import { DesktopNote } from './menu/desktopNote';
 import { PanelMenu } from './menu/panelMenu';
 import { PanelHost, toPanelPage } from './panelHost';
 import { PanelNavigation } from './panelNavigation';
@@ -36,6 +37,7 @@ async function start(): Promise<void> {
     return;
   }
 
+  const desktopNote = new DesktopNote({ menu: document.querySelector<HTMLElement>('#menu')!, fetchNotes: () => host.desktopNotes() });
   const askForStatus = () => host.petCommand({ type: 'status' }).catch((error) => console.error('[panel] status:', error));
   const show = (page: unknown) => {
     const shown = toPanelPage(page);
@@ -44,7 +46,11 @@ async function start(): Promise<void> {
     void askForStatus();
   };
   host.listen('pet-status', (status) => menu.showStatus(status));
-  host.listen('panel-page', show);
+  host.listen('panel-page', (page) => {
+    show(page);
+    // Each real showing of the menu (the first page, chosen at start, is shown while the panel is still hidden).
+    if (toPanelPage(page) === 'menu') void desktopNote.refresh();
+  });
   show(await host.panelPage().catch((error) => (console.error('[panel] panel_page:', error), 'menu')));
 }
 
