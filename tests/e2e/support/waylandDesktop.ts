@@ -50,6 +50,8 @@ export interface WaylandDesktop {
   x11: X11;
   /** What the pet needs to find the session: its bus, the Wayland socket, sway's IPC socket, the desktop's name. */
   appEnv: NodeJS.ProcessEnv;
+  /** The session's own environment (its bus and folders), for the tools a test runs in it (gsettings). */
+  sessionEnv: NodeJS.ProcessEnv;
   /** Undefined where the test cannot move the compositor's pointer. */
   pointer?: CompositorPointer;
   windows(): Promise<CompositorWindow[]>;
@@ -188,7 +190,16 @@ function spawnNative(env: NodeJS.ProcessEnv, session: Session, fullScreen: boole
   return child;
 }
 
-export async function startWaylandDesktop(compositor: CompositorName): Promise<WaylandDesktop> {
+export interface WaylandDesktopOptions {
+  /**
+   * GNOME only: the pet's shell extension installed and switched on before the shell starts (as after a log-in,
+   * the default), or installed only once it runs (as `make install` during a session: the shell loads it only at
+   * the next log-in).
+   */
+  petExtension?: 'before the shell starts' | 'while the shell runs';
+}
+
+export async function startWaylandDesktop(compositor: CompositorName, options: WaylandDesktopOptions = {}): Promise<WaylandDesktop> {
   switch (compositor) {
     case 'kwin':
       return startKWin();
@@ -196,7 +207,7 @@ export async function startWaylandDesktop(compositor: CompositorName): Promise<W
       // gnome-shell 43 headless now and then crashes during its start on a busy machine: started afresh.
       for (let attempt = 1; ; attempt++) {
         try {
-          return await startGnomeShell();
+          return await startGnomeShell(options);
         } catch (error) {
           if (attempt === 3 || !/gnome-shell exited/.test(String(error))) throw error;
           console.warn(`[desktop] gnome-shell ended during its start and is started again: ${String(error).slice(0, 300)}`);
@@ -332,7 +343,8 @@ async function buildKWinPointerTool(): Promise<string> {
 const GNOME_TEST_EXTENSION = 'mossle-tests@mossle.com';
 const GNOME_PET_EXTENSION = 'desktop-pet@mossle.com';
 
-async function startGnomeShell(): Promise<WaylandDesktop> {
+async function startGnomeShell(options: WaylandDesktopOptions): Promise<WaylandDesktop> {
+  const petExtensionLater = options.petExtension === 'while the shell runs';
   const session = await newSession();
   const { folder, runtime, processes, heard, env } = session;
   try {
@@ -342,9 +354,11 @@ async function startGnomeShell(): Promise<WaylandDesktop> {
     // The pet's extension as `make install` puts it, and the test driver, both switched on before the shell
     // starts (an extension added while it runs is loaded only at the next log-in).
     const extensions = join(env.XDG_DATA_HOME!, 'gnome-shell', 'extensions');
-    cpSync(resolve('desktop-integration/gnome-shell'), join(extensions, GNOME_PET_EXTENSION), { recursive: true });
+    const installPetExtension = () => cpSync(resolve('desktop-integration/gnome-shell'), join(extensions, GNOME_PET_EXTENSION), { recursive: true });
+    if (!petExtensionLater) installPetExtension();
     cpSync(resolve('tests/e2e/support/gnome-test-extension'), join(extensions, GNOME_TEST_EXTENSION), { recursive: true });
-    await run('gsettings', ['set', 'org.gnome.shell', 'enabled-extensions', `['${GNOME_PET_EXTENSION}', '${GNOME_TEST_EXTENSION}']`], { env });
+    const enabled = petExtensionLater ? [GNOME_TEST_EXTENSION] : [GNOME_PET_EXTENSION, GNOME_TEST_EXTENSION];
+    await run('gsettings', ['set', 'org.gnome.shell', 'enabled-extensions', `[${enabled.map((uuid) => `'${uuid}'`).join(', ')}]`], { env });
     await run('gsettings', ['set', 'org.gnome.shell', 'welcome-dialog-last-shown-version', "'999'"], { env }).catch(() => undefined);
     const shell = spawn('gnome-shell', ['--headless', '--wayland', '--virtual-monitor', `${WAYLAND_SCREEN.width}x${WAYLAND_SCREEN.height}`], {
       env,
@@ -361,6 +375,7 @@ async function startGnomeShell(): Promise<WaylandDesktop> {
     const environment = JSON.parse(
       await Promise.race([waitFor(() => call('Environment').catch(() => undefined), 'the GNOME Shell test driver', 90_000), ended]),
     ) as { DISPLAY: string; XAUTHORITY: string };
+    if (petExtensionLater) installPetExtension();
     const waylandSocket = readdirSync(runtime).find((name) => /^wayland-\d+$/.test(name))!;
     const waylandEnv = { ...env, WAYLAND_DISPLAY: waylandSocket };
     const x11Env = environment.XAUTHORITY ? { XAUTHORITY: environment.XAUTHORITY } : {};
@@ -372,7 +387,15 @@ async function startGnomeShell(): Promise<WaylandDesktop> {
       compositor: 'gnome',
       session,
       x11,
-      appEnv: { ...x11Env, DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY: join(runtime, waylandSocket), XDG_CURRENT_DESKTOP: 'GNOME', XDG_DATA_HOME: env.XDG_DATA_HOME },
+      appEnv: {
+        ...x11Env,
+        DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS,
+        WAYLAND_DISPLAY: join(runtime, waylandSocket),
+        XDG_CURRENT_DESKTOP: 'GNOME',
+        // Where the user's extensions and settings are.
+        XDG_DATA_HOME: env.XDG_DATA_HOME,
+        XDG_CONFIG_HOME: env.XDG_CONFIG_HOME,
+      },
       pointer: {
         move: async (x, y) => void (await call('MovePointer', `double:${x}`, `double:${y}`)),
         press: async () => void (await call('Button', 'boolean:true')),
@@ -535,6 +558,7 @@ function waylandDesktop(parts: Parts): WaylandDesktop {
     display: parts.x11.display,
     x11: parts.x11,
     appEnv: parts.appEnv,
+    sessionEnv: session.env,
     pointer: parts.pointer,
     windows: parts.windows,
     windowAt: parts.windowAt,

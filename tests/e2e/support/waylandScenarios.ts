@@ -73,24 +73,24 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
       return true;
     })()`);
 
-  beforeAll(async () => {
-    desktop = await startWaylandDesktop(compositor);
-    backdrop = await desktop.openNative();
-    backdropFrame = frameOf(await desktop.place(backdrop.pid, BACKDROP));
-    stand = await desktop.openNative();
-    standFrame = frameOf(await desktop.place(stand.pid, STAND));
-    app = await launchMossle(desktop, { env: desktop.appEnv });
-    probe = new PetProbe(desktop, app);
-    await probe.shown(60_000, false);
-    await probe.settled('the pet standing still');
-  });
-
-  afterAll(async () => {
-    await app?.stop({ removeData: true });
-    await desktop?.stop();
-  });
-
   describe(`on ${compositor} among native Wayland windows`, () => {
+    beforeAll(async () => {
+      desktop = await startWaylandDesktop(compositor);
+      backdrop = await desktop.openNative();
+      backdropFrame = frameOf(await desktop.place(backdrop.pid, BACKDROP));
+      stand = await desktop.openNative();
+      standFrame = frameOf(await desktop.place(stand.pid, STAND));
+      app = await launchMossle(desktop, { env: desktop.appEnv });
+      probe = new PetProbe(desktop, app);
+      await probe.shown(60_000, false);
+      await probe.settled('the pet standing still');
+    });
+
+    afterAll(async () => {
+      await app?.stop({ removeData: true });
+      await desktop?.stop();
+    });
+
     test('the pet lands on a native window\'s top and rides it when it moves', async () => {
       await knowsFrame(standFrame);
       await dropAbove(standFrame.y);
