@@ -52,7 +52,10 @@ export interface WaylandDesktop {
   appEnv: NodeJS.ProcessEnv;
   /** The session's own environment (its bus and folders), for the tools a test runs in it (gsettings). */
   sessionEnv: NodeJS.ProcessEnv;
-  /** Undefined where the test cannot move the compositor's pointer. */
+  /**
+   * Undefined where the test cannot move the compositor's pointer: sway's seat commands move its cursor without
+   * telling the clients under it, and a wlroots virtual pointer ended this sway 1.7.
+   */
   pointer?: CompositorPointer;
   windows(): Promise<CompositorWindow[]>;
   /** The window the compositor routes pointer input to at a point, where it can tell. */

@@ -13,14 +13,15 @@ import { startWaylandDesktop, type CompositorName, type NativeWindow, type Wayla
 import { waitFor, type WindowRect } from './x11';
 
 export interface CompositorExpectations {
-  /** The compositor tells the pointer (sway cannot). */
+  /** The compositor tells the pet the pointer (sway cannot: over other windows the pet has XWayland's). */
   pointer: boolean;
   /**
    * What a click on a transparent part of the pet over a native window does: it reaches the native window, the
    * pet's page takes it, or it reaches nobody (the compositor gives it to the pet's XWayland surface and X, which
-   * finds no X window there that takes input, to nobody).
+   * finds no X window there that takes input, to nobody). Left out where the test cannot move the compositor's
+   * pointer: the scenario is not run then.
    */
-  clickThrough: 'passes' | 'taken by the pet' | 'lost';
+  clickThrough?: 'passes' | 'taken by the pet' | 'lost';
 }
 
 // A native window behind everything (the pointer and the clicks meet it), and one the pet stands on.
@@ -143,7 +144,7 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
       expect([after.x, after.y, after.width, after.height]).toEqual([before.x, before.y, before.width, before.height]);
     });
 
-    test.runIf(expected.pointer)(`a click on a transparent part of the pet over a native window: ${expected.clickThrough}`, async () => {
+    test.runIf(expected.clickThrough !== undefined)(`a click on a transparent part of the pet over a native window: ${expected.clickThrough}`, async () => {
       await probe.holdStill();
       await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
       const clear = await clearPointOverBackdrop();
