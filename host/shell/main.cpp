@@ -20,7 +20,6 @@
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
-#include "update/InstallTree.h"
 #include "update/ProcessRestart.h"
 
 namespace {
@@ -58,12 +57,6 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == wanted) return true;
     return false;
-}
-
-// The start-up mark: a version on trial after an update has come up, so the launcher keeps it.
-void markStarted() {
-    const auto tree = mossle::InstallTree::ofProgram(QCoreApplication::applicationFilePath().toStdString());
-    if (tree) tree->confirmStarted(mossle::config::kVersion);
 }
 
 }  // namespace
@@ -128,6 +121,5 @@ int main(int argc, char** argv) {
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
     mossle::MemoryTrim memoryTrim;
-    QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }
