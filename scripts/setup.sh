@@ -19,6 +19,8 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
+  dbus-x11
   # Wayland sessions: KWin, GNOME Shell and sway headless with XWayland, native windows, the compositors' own
   # pointer (KWin's fake input through a small Wayland client built by the tests), screenshots, private buses
   kwin-wayland gnome-shell sway weston xwayland plasma-wayland-protocols libwayland-dev libwayland-bin grim

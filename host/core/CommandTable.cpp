@@ -47,6 +47,7 @@ CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
         {"pet_command", bind(&CommandTable::petCommand)},
         {"save_settings", bind(&CommandTable::saveSettings)},
         {"load_settings", bind(&CommandTable::loadSettings)},
+        {"report_unreadable_settings", bind(&CommandTable::reportUnreadableSettings)},
         {"quit", bind(&CommandTable::quit)},
         {"desktop_notes", bind(&CommandTable::desktopNotes)},
     };
@@ -153,7 +154,7 @@ Result<Json> CommandTable::petCommand(const Arguments& args) {
 Result<Json> CommandTable::saveSettings(const Arguments& args) {
     auto revision = args.number("revision");
     if (!revision) return revision.takeError();
-    if (!(*revision >= 0 && *revision <= 9007199254740991.0 && std::floor(*revision) == *revision))
+    if (!(*revision >= 0 && *revision <= static_cast<double>(kMaxSettingsRevision) && std::floor(*revision) == *revision))
         return fail("invalid args `revision` for command `save_settings`: expected a whole number from 0 to 2^53 - 1");
     auto settings = args.any("settings");
     if (!settings) return settings.takeError();
@@ -168,8 +169,16 @@ Result<Json> CommandTable::loadSettings(const Arguments&) {
     auto text = services_.readSettingsFile();
     if (!text) return text.takeError();
     if (!*text) return Json(nullptr);
-    const auto copy = settingsFromFileText(**text);
-    return copy ? toJson(*copy) : Json(nullptr);
+    if (const auto copy = settingsFromFileText(**text)) return toJson(*copy);
+    // Damaged: kept aside rather than overwritten by the next save. The page starts from web storage, or from
+    // the defaults if that is unreadable too (it then reports so).
+    if (auto aside = services_.setSettingsFileAside()) settingsKeptAs_ = *aside;
+    return Json{{"unreadable", true}};
+}
+
+Result<Json> CommandTable::reportUnreadableSettings(const Arguments&) {
+    services_.tellSettingsUnreadable(settingsKeptAs_);
+    return Json(nullptr);
 }
 
 Result<Json> CommandTable::quit(const Arguments&) {

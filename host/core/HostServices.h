@@ -56,6 +56,12 @@ public:
     // the old text or the new one, never a mix); none when there is no such file.
     virtual Status writeSettingsFile(const std::string& text) = 0;
     virtual Result<std::optional<std::string>> readSettingsFile() = 0;
+    // Moves an unreadable settings file aside (kept for inspection, out of the way of the next write); answers
+    // where it went.
+    virtual Result<std::string> setSettingsFileAside() = 0;
+    // No copy of the settings could be read: the pet started with its defaults. Tells the user once, saying
+    // where the unreadable file was kept (`keptAs`, empty when none was).
+    virtual void tellSettingsUnreadable(const std::string& keptAs) = 0;
 
     // Events to one window, by label.
     virtual Status sendEvent(const std::string& window, const std::string& event, const Json& payload) = 0;

@@ -46,6 +46,12 @@ void onTrayMenuItem(HostServices& services, SharedRuntimeState& shared, const st
         (void)openPanel(services, shared, "menu");
     } else if (id == "updates") {
         (void)openPanel(services, shared, "updates");
+    } else if (id == "topmost-on" || id == "topmost-off") {
+        // The pet page keeps the switch (it saves it and tells the host): it hears the choice as from its menu.
+        Json command = Json::object();
+        command["type"] = "topmost";
+        command["enabled"] = id == "topmost-on";
+        (void)services.sendEvent(kPetLabel, "pet-command", command);
     } else if (id == "exit") {
         services.quit();
     }

@@ -13,7 +13,7 @@ Status hidePanel(HostServices& services);
 // A close request from the system: the panel is hidden, never destroyed. Errors are ignored.
 void onPanelCloseRequested(HostServices& services);
 
-// The tray menu's items, by id: "settings", "updates", "exit". Other ids do nothing.
+// The tray menu's items, by id: "settings", "updates", "topmost-on", "topmost-off", "exit". Other ids do nothing.
 void onTrayMenuItem(HostServices& services, SharedRuntimeState& shared, const std::string& id);
 
 }  // namespace mossle

@@ -18,6 +18,7 @@
 #include "PetStacking.h"
 #include "QtHostServices.h"
 #include "ShowingStates.h"
+#include "SilentPageGuard.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
 #include "core/Envelope.h"
@@ -37,6 +38,9 @@ constexpr double kPetPageSilenceLimitSeconds = 45;
 // The panel page asks the host which page to show as soon as it starts, and is quiet for as long as it stays
 // hidden after that: only a first call that never comes counts.
 constexpr double kPanelPageFirstCallLimitSeconds = 30;
+// A pet page that has not asked for a snapshot this long (it asks at least once a second while it runs) is not
+// deciding click-through any more: the host takes it over until the page asks again.
+constexpr double kPetPageSnapshotLimitSeconds = 2;
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
@@ -85,14 +89,17 @@ Result<Json> parseJson(const std::string& text, const std::string& what) {
 }  // namespace
 
 HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform,
-                                 std::unique_ptr<WindowKeeper> keeper, std::unique_ptr<ReservedAreas> reserved)
+                                 std::unique_ptr<WindowKeeper> keeper, std::unique_ptr<ReservedAreas> reserved,
+                                 std::unique_ptr<InputRegion> inputRegion)
     : dataDirectory_(std::move(dataDirectory)),
       platform_(std::move(platform)),
       keeper_(std::move(keeper)),
-      reserved_(std::move(reserved)) {}
+      reserved_(std::move(reserved)),
+      inputRegion_(std::move(inputRegion)) {}
 
 HostApplication::~HostApplication() {
     delete watch_;
+    silentGuard_.reset();
     // Pages must go before the profile they belong to.
     if (services_) {
         delete services_->window(kPetLabel);
@@ -138,6 +145,10 @@ Status HostApplication::start() {
     pet->setFocusPolicy(Qt::NoFocus);
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
     services_->setPetWindow(pet);
+    if (inputRegion_) {
+        silentGuard_ = std::make_unique<SilentPageGuard>(std::move(inputRegion_), kPetPageSnapshotLimitSeconds);
+        services_->setClickThroughHold([this] { return silentGuard_->tookOver(); });
+    }
     followPetWindow(pet);
     new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
     // A page that stops calling the host is frozen on screen: its renderer is ended and the page reloaded.
@@ -173,6 +184,9 @@ Status HostApplication::setup() {
     const auto* session = dynamic_cast<SessionDesktopPlatform*>(platform_.get());
     watch_ = DesktopWatch::start(*services_, state_, session ? session->source() : nullptr, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
+    tray_->setTopmost(stacking_->enabled());
+    services_->setSettingsUnreadableNote([this] { tray_->showNote(QString::fromUtf8("设置无法读取，已恢复默认")); });
+    connect(stacking_, &PetStacking::enabledChanged, tray_, &TrayMenu::setTopmost);
     return okStatus();
 }
 
@@ -186,6 +200,7 @@ WebWindow* HostApplication::createWindow(const QString& label, const QString& do
 void HostApplication::petPageGone() {
     // Nothing of the dead page may go on catching the mouse: the window hides and lets every click through
     // until the reloaded page shows it again, and a drag or silhouette it left behind is forgotten.
+    if (silentGuard_) silentGuard_->pageGone(services_->petTakesMouse());
     (void)services_->setPetIgnoresMouse(true);
     (void)state_.update([](RuntimeState& s) {
         s.dragging = false;
@@ -201,7 +216,9 @@ void HostApplication::followPetWindow(WebWindow* pet) {
     applyOnEveryShowing(*pet, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = false});
     // Whatever re-creates or shows the window again, its stacking and input region follow it.
     auto keepOnTop = [this, pet] {
-        if (pet->internalWinId()) stacking_->setWindow(pet->internalWinId());
+        if (!pet->internalWinId()) return;
+        stacking_->setWindow(pet->internalWinId());
+        if (silentGuard_) silentGuard_->setWindow(pet->internalWinId());
     };
     auto recreated = [this, pet, keepOnTop] {
         if (!pet->internalWinId()) return;
@@ -226,6 +243,13 @@ QString HostApplication::invoke(const QString& command, const QString& argsJson)
     const std::string& name = (*message)[0];
     auto args = parseJson((*message)[1], "invalid args for command `" + shortenedForError(name) + "`");
     if (!args) return envelope(args.takeError());
+    if (silentGuard_ && name == "desktop_snapshot") {
+        // A page decides click-through again (the pet page; in tests the panel too): the host hands the window back.
+        std::string projection;
+        (void)state_.update([&](RuntimeState& s) { projection = s.projection; });
+        if (silentGuard_->snapshotAsked(projection, services_->petTakesMouse()))
+            (void)state_.update([](RuntimeState& s) { s.clickThrough.reset(); });
+    }
     return envelope(commands_->invoke(name, *args));
 }
 

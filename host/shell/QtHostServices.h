@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "PetWindowChanges.h"
 #include "WebWindow.h"
 #include "core/HostServices.h"
 #include "platform/DesktopPlatform.h"
@@ -18,7 +19,10 @@ public:
     QtHostServices(DesktopPlatform& platform, WindowKeeper& keeper, ReservedAreas& reserved)
         : platform_(platform), keeper_(keeper), reserved_(reserved) {}
 
-    void setPetWindow(WebWindow* pet) { pet_ = pet; }
+    void setPetWindow(WebWindow* pet) {
+        pet_ = pet;
+        petChanges_.setWindow(pet);
+    }
     void setPanelWindow(WebWindow* panel) { panel_ = panel; }
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
     // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
@@ -27,6 +31,10 @@ public:
     void setPetReadyHandler(std::function<void()> ready) { petReady_ = std::move(ready); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
+    // While `held` answers true, click-through changes are not applied (the host has taken the window's input over).
+    void setClickThroughHold(std::function<bool()> held) { clickThroughHeld_ = std::move(held); }
+    // Whether the pet window takes the mouse, as the toolkit last set it.
+    bool petTakesMouse() const;
 
     bool hasPetWindow() override { return !pet_.isNull(); }
     Result<WindowGeometry> petGeometry() override;
@@ -55,6 +63,10 @@ public:
 
     Status writeSettingsFile(const std::string& text) override;
     Result<std::optional<std::string>> readSettingsFile() override;
+    Result<std::string> setSettingsFileAside() override;
+    void tellSettingsUnreadable(const std::string& keptAs) override;
+    // How the user is told, besides the line on the standard error (a note in the tray menu).
+    void setSettingsUnreadableNote(std::function<void()> note) { settingsUnreadableNote_ = std::move(note); }
 
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override;
     void quit() override;
@@ -69,9 +81,13 @@ private:
     PetStacking* stacking_ = nullptr;
     std::string settingsPath_;
     QPointer<WebWindow> pet_;
+    PetWindowChanges petChanges_;
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;
     std::function<bool()> showPetGate_;
+    std::function<bool()> clickThroughHeld_;
+    std::function<void()> settingsUnreadableNote_;
+    bool toldSettingsUnreadable_ = false;
     std::function<void()> petReady_;
 };
 

@@ -14,9 +14,11 @@
 #include "HostApplication.h"
 #include "MainThreadWatchdog.h"
 #include "MemoryTrim.h"
+#include "SessionEnvironment.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "platform/SessionDesktopPlatform.h"
+#include "platform/X11InputRegion.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
         reportStartFailure("cannot create the data directory " + dataDir.toStdString());
         return 1;
     }
+    mossle::keepSessionWithin(dataDir);
     // One pet per data directory: a second start leaves quietly (a stale lock of a dead process is taken over).
     // The lock is made before the application object so that it is released only after the web engine
     // (and its DevTools port, in tests) has shut down with it.
@@ -112,7 +115,9 @@ int main(int argc, char** argv) {
     mossle::TerminationSignals terminationSignals;
     // On a Wayland session the compositor may know more than XWayland (native windows, the real pointer).
     auto session = std::make_unique<mossle::SessionDesktopPlatform>(std::move(platform).value(), mossle::openSessionDesktopSource());
-    mossle::HostApplication host(dataDir, std::move(session), std::move(keeper).value(), std::move(reserved).value());
+    auto inputRegion = mossle::X11InputRegion::open();
+    mossle::HostApplication host(dataDir, std::move(session), std::move(keeper).value(), std::move(reserved).value(),
+                                 inputRegion ? std::move(inputRegion).value() : nullptr);
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;

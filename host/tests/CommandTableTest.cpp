@@ -6,6 +6,7 @@
 
 #include "FakeHostServices.h"
 #include "core/CommandTable.h"
+#include "core/SettingsCopy.h"
 #include "core/PanelOpener.h"
 
 namespace mossle {
@@ -370,14 +371,41 @@ TEST_F(CommandTableTest, SettingsCopyIsWrittenWholeAndReadBackOnlyWhenWhole) {
     fake.failing["writeSettings"] = "disk full";
     EXPECT_EQ(run("save_settings", {{"revision", 8}, {"settings", settings}}).error(), "disk full");
 
-    // Anything but a whole copy reads as no copy at all.
+    // Anything but a whole copy is unreadable: it is set aside (not overwritten by the next save), and the page
+    // is told so that it can say so when web storage is unreadable too.
     for (const char* text : {"", "{\"revision\":7,\"settings\":{\"width\":48", "[]", "{\"revision\":\"7\",\"settings\":{}}",
                              "{\"revision\":-7,\"settings\":{}}", "{\"revision\":7,\"settings\":null}", "{\"settings\":{}}"}) {
         fake.settingsFile = text;
-        EXPECT_EQ(*run("load_settings"), nullptr) << text;
+        EXPECT_EQ(*run("load_settings"), (Json{{"unreadable", true}})) << text;
+        EXPECT_EQ(fake.settingsAside, std::optional<std::string>(text)) << text;
+        EXPECT_EQ(fake.settingsFile, std::nullopt) << text;
     }
     fake.failing["readSettings"] = "permission denied";
     EXPECT_EQ(run("load_settings").error(), "permission denied");
+}
+
+TEST_F(CommandTableTest, ARevisionFromBeyondTheCountIsReadAsTheHighestSoSavesGoOn) {
+    const Json settings = Json::parse(R"({"width":480})");
+    for (const auto& [text, revision] : std::vector<std::pair<std::string, std::uint64_t>>{
+             {R"({"revision":18446744073709551615,"settings":{"width":480}})", kMaxSettingsRevision},
+             {R"({"revision":9007199254740992,"settings":{"width":480}})", kMaxSettingsRevision},
+             {R"({"revision":9007199254740991,"settings":{"width":480}})", kMaxSettingsRevision},
+             {R"({"revision":12,"settings":{"width":480}})", 12},
+         }) {
+        fake.settingsFile = text;
+        EXPECT_EQ(run("load_settings")->dump(), Json({{"revision", revision}, {"settings", settings}}).dump()) << text;
+    }
+    // The page's next save at the highest revision is taken.
+    ASSERT_TRUE(run("save_settings", {{"revision", kMaxSettingsRevision}, {"settings", {{"width", 640}}}}));
+    EXPECT_EQ(run("load_settings")->at("settings").at("width"), 640);
+}
+
+TEST_F(CommandTableTest, UnreadableSettingsAreReportedWithWhereTheFileWasKept) {
+    ASSERT_TRUE(run("report_unreadable_settings"));
+    fake.settingsFile = "{\"revision\":7,\"sett";
+    ASSERT_TRUE(run("load_settings"));
+    ASSERT_TRUE(run("report_unreadable_settings"));
+    EXPECT_EQ(fake.toldUnreadable, (std::vector<std::string>{"", "pet-settings.json.unreadable"}));
 }
 
 TEST_F(CommandTableTest, QuitAsksTheShell) {
@@ -418,6 +446,17 @@ TEST_F(CommandTableTest, TrayItemsAndCloseRequests) {
     onTrayMenuItem(fake, shared, "settings");  // errors from the tray are dropped
     onTrayMenuItem(fake, shared, "exit");
     EXPECT_EQ(fake.quitCalls, 1);
+}
+
+TEST_F(CommandTableTest, TheTraySwitchForAlwaysOnTopReachesThePetPageAsItsOwnCommand) {
+    for (const auto& [id, enabled] : std::vector<std::pair<std::string, bool>>{{"topmost-off", false}, {"topmost-on", true}}) {
+        onTrayMenuItem(fake, shared, id);
+        ASSERT_FALSE(fake.events.empty()) << id;
+        EXPECT_EQ(fake.events.back().window, "pet") << id;
+        EXPECT_EQ(fake.events.back().event, "pet-command") << id;
+        EXPECT_EQ(fake.events.back().payload, (Json{{"type", "topmost"}, {"enabled", enabled}})) << id;
+    }
+    EXPECT_TRUE(fake.petTopmost) << "the page sets the window's state, having saved the switch";
 }
 
 // Random argument objects for every command: never a crash or an exception, every failure is a text,

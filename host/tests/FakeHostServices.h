@@ -144,8 +144,17 @@ public:
         return settingsFile;
     }
 
+    Result<std::string> setSettingsFileAside() override {
+        if (auto e = failure("setSettingsFileAside")) return *e;
+        settingsAside = std::exchange(settingsFile, std::nullopt);
+        return std::string("pet-settings.json.unreadable");
+    }
+    void tellSettingsUnreadable(const std::string& keptAs) override { toldUnreadable.push_back(keptAs); }
+
     std::optional<std::string> settingsFile;
     std::vector<std::string> notes;
+    std::optional<std::string> settingsAside;
+    std::vector<std::string> toldUnreadable;
 
 private:
     std::optional<Error> failure(const std::string& operation) const {

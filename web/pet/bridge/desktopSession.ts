@@ -11,6 +11,7 @@ import type { DurableSettings } from './durableSettings';
 import type { PetSettings, WindowPosition } from './petSettings';
 import type { PetStatus } from './petStatus';
 import { PlacementQueue } from './placementQueue';
+import { SizeChanges } from './sizeChanges';
 import { pollPeriod } from './pollCadence';
 import { startPollLoop, type PollLoop } from './pollLoop';
 import { readDesktopWatch, type DesktopWatch } from './desktopWatch';
@@ -57,6 +58,7 @@ export class DesktopSession {
   private readonly settingsStore: DurableSettings;
   private readonly events = new BridgeEvents<SceneEventMap>();
   private readonly placement: PlacementQueue;
+  private readonly sizeChanges = new SizeChanges((width) => this.changeSize(width));
   private readonly windowMotion = new MotionAccumulator();
   private readonly drag: DesktopDrag;
   private readonly windowList: WindowListWatch;
@@ -356,7 +358,9 @@ export class DesktopSession {
         break;
       case 'size':
         if (this.dragActive) break;
-        await this.changeSize(command.width);
+        // The newest size asked for is the one the panel is told of, whether or not a later one replaces its change.
+        this.width = command.width;
+        await this.sizeChanges.request(command.width);
         break;
       case 'follow':
         this.followMode = command.mode;
@@ -394,7 +398,6 @@ export class DesktopSession {
 
   private async changeSize(width: number): Promise<void> {
     this.resizing = true;
-    this.width = width;
     await this.host.invoke('resize_pet', { width });
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.bridge.viewport = viewportFromSnapshot(snapshot);
