@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(CommandTableTest, CommandsAndUnknownNames) {
-    EXPECT_EQ(table.names().size(), 16u);
+    EXPECT_EQ(table.names().size(), 17u);
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
