@@ -21,6 +21,7 @@
 #include "Supervisor.h"
 #include "TerminationSignals.h"
 #include "core/CommandLine.h"
+#include "platform/SessionDesktopPlatform.h"
 #include "platform/X11InputRegion.h"
 #include "core/InstanceSocket.h"
 #include "platform/X11Platform.h"
@@ -145,8 +146,10 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
+    // On a Wayland session the compositor may know more than XWayland (native windows, the real pointer).
+    auto session = std::make_unique<mossle::SessionDesktopPlatform>(std::move(platform).value(), mossle::openSessionDesktopSource());
     auto inputRegion = mossle::X11InputRegion::open();
-    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value(),
+    mossle::HostApplication host(dataDir, std::move(session), std::move(keeper).value(), std::move(reserved).value(),
                                  inputRegion ? std::move(inputRegion).value() : nullptr);
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());

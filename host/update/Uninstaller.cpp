@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -74,7 +75,12 @@ Result<UninstallReport> uninstall(const InstallTree& tree, const UninstallReques
     fs::remove_all(tree.root(), error);
     if (error) return fail("无法删除 " + tree.root().string() + "：" + error.message());
     report.removed.push_back(tree.root());
-    for (const auto& folder : record->createdFolders) {
+    // Deepest first: a folder is removed only once it is empty, so its subfolders must go before it.
+    std::vector<fs::path> folders(record->createdFolders.begin(), record->createdFolders.end());
+    std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+        return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+    });
+    for (const auto& folder : folders) {
         const fs::path path = prefix / folder;
         if (!present(path)) continue;
         if (fs::is_empty(path, error) && fs::remove(path, error)) report.removed.push_back(path);
