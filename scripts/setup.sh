@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  build-essential cmake pkg-config libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev
+  build-essential cmake pkg-config libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-xfixes0-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   libqt6svg6 qt6-image-formats-plugins libx11-dev nlohmann-json3-dev libsodium-dev libarchive-dev libgtest-dev libgmock-dev
   # running: fonts for the Chinese texts and the lab's symbols (✋)
@@ -19,6 +19,14 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # packages: the .deb's checkers, the signed apt repository, the manual page's check
+  lintian desktop-file-utils appstream apt-utils gnupg groff-base
+  # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
+  dbus-x11
+  # Wayland sessions: KWin, GNOME Shell and sway headless with XWayland, native windows, the compositors' own
+  # pointer (KWin's fake input through a small Wayland client built by the tests), screenshots, private buses
+  kwin-wayland gnome-shell sway weston xwayland plasma-wayland-protocols libwayland-dev libwayland-bin grim
+  dbus-daemon dbus-bin libglib2.0-bin util-linux
   # the sanitizer build and the fuzz targets: clang with its sanitizer and libFuzzer runtimes, and the
   # symbolizer that names the frames of a sanitizer's report
   clang libclang-rt-14-dev llvm

@@ -16,10 +16,12 @@ Result<Json> parsePageJson(const std::string& text, const std::string& what) {
 
 }  // namespace
 
-std::string answerCommand(CommandTable& commands, const std::string& name, const std::string& argsJson) {
+std::string answerCommand(CommandTable& commands, const std::string& name, const std::string& argsJson,
+                          const std::function<void()>& accepted) {
     if (auto size = checkMessageSize(name.size() + argsJson.size()); !size) return envelopeText(size.takeError());
     auto args = parsePageJson(argsJson, "invalid args for command `" + shortenedForError(name) + "`");
     if (!args) return envelopeText(args.takeError());
+    if (accepted) accepted();
     return envelopeText(commands.invoke(name, *args));
 }
 
