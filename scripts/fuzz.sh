@@ -39,7 +39,7 @@ max_length() {
   case $1 in
     settings_file) echo 20000 ;;
     package_extractor) echo 16384 ;;
-    page_commands | update_manifest) echo 8192 ;;
+    page_commands | update_manifest | compositor_report | sway_tree) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }
