@@ -9,7 +9,8 @@ namespace mossle {
 namespace {
 
 bool staysInsidePrefix(std::string_view path) {
-    if (path.empty() || path.front() == '/') return false;
+    // The system reads a path only up to a zero byte: "..\0x" would be "..".
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());

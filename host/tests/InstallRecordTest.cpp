@@ -25,7 +25,8 @@ TEST(InstallRecord, ReadsFilesAndCreatedFoldersDeepestFirst) {
 }
 
 TEST(InstallRecord, RefusesPathsThatLeaveThePrefix) {
-    const char* cases[] = {
+    using namespace std::string_literals;
+    const std::string cases[] = {
         "file /etc/passwd\n",
         "file ../outside\n",
         "file share/../../outside\n",
@@ -35,8 +36,12 @@ TEST(InstallRecord, RefusesPathsThatLeaveThePrefix) {
         "file\n",
         "link bin/mossle\n",
         "file bin/mossle\nfile ..\n",
+        // The system reads a path up to its first zero byte: "..\0x" is "..", "\0share" the prefix itself.
+        "file ..\0x\n"s,
+        "dir share/..\0\n"s,
+        "dir \0share/icons\n"s,
     };
-    for (const char* text : cases) {
+    for (const std::string& text : cases) {
         const auto record = parseInstallRecord(text);
         EXPECT_FALSE(record) << text;
         if (!record) EXPECT_EQ(record.error().rfind("安装记录第 ", 0), 0u) << record.error();
