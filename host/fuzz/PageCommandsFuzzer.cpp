@@ -5,7 +5,8 @@
 //   ><window> <event> <payload JSON>   an event for another window (`>panel pet-status {}`)
 //
 // The commands run against a desktop in memory, one after the other, so one message can prepare the next
-// (a saved copy is read back, a mask is then used by a snapshot).
+// (a saved copy is read back, a mask is then used by a snapshot). A saved copy reads back whole, and a window
+// shape that is taken fits X11's rectangles.
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,15 @@ void checkSavedCopyReadsBack(CommandTable& commands, const std::string& argsJson
                 "saved " + argsJson + "\nread back " + copy.dump());
 }
 
+// A shape that is taken stays within X11's 16-bit rectangles, each one with an area.
+void checkShape(const std::optional<WindowShape>& shape, const std::string& argsJson) {
+    if (!shape) return;
+    for (const auto& r : *shape)
+        FUZZ_EXPECT(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= kMaxShapeCoordinate &&
+                        r.y + r.height <= kMaxShapeCoordinate,
+                    argsJson);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,7 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto [name, args] = splitWord(line);
         const Json answer = checkedEnvelope(answerCommand(commands, name, args));
-        if (name == "save_settings" && answer["ok"].get<bool>()) checkSavedCopyReadsBack(commands, args);
+        if (!answer["ok"].get<bool>()) continue;
+        if (name == "save_settings") checkSavedCopyReadsBack(commands, args);
+        if (name == "set_pet_shape") checkShape(services.petShape, args);
+        if (name == "set_panel_shape") checkShape(services.panelShape, args);
     }
     return 0;
 }
