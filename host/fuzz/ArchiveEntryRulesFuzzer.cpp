@@ -95,9 +95,12 @@ public:
         return Written::Done;
     }
 
-    // Resolves every path of the folder through all links; fails the run when one leads outside.
+    // Resolves every path of the folder through all links; fails the run when one leads outside. Nothing is
+    // written through a link, so a link is only ever the last part of a path: resolving the links themselves
+    // covers every path.
     void checkNothingLeadsOut() const {
         for (const auto& [path, node] : nodes_) {
+            if (node.kind != PackageLayout::Kind::Symlink) continue;
             const auto outside = leadsOutside(path);
             FUZZ_EXPECT(!outside, "“" + path + "” leads out of the version folder by the link “" + outside.value_or("") +
                                       "”\n" + describe());
@@ -107,28 +110,35 @@ public:
 private:
     // Where the system's resolution of `path` leaves the folder: the link it was reading, or none.
     std::optional<std::string> leadsOutside(const std::string& path) const {
-        Components at;
+        // Where the walk is: the path so far, and where each of its parts starts (to step back over "..").
+        std::string at;
+        std::vector<std::size_t> starts;
         std::vector<std::string> pending;  // components still to walk, last first
         const Components start = components(path);
         pending.assign(start.rbegin(), start.rend());
         int links = 0;
         std::string lastLink = "(none)";
+        auto stepBack = [&] {
+            at.resize(starts.back() == 0 ? 0 : starts.back() - 1);
+            starts.pop_back();
+        };
         while (!pending.empty()) {
             const std::string part = pending.back();
             pending.pop_back();
             if (part == ".") continue;
             if (part == "..") {
-                if (at.empty()) return lastLink;
-                at.pop_back();
+                if (starts.empty()) return lastLink;
+                stepBack();
                 continue;
             }
-            at.push_back(part);
-            const auto it = nodes_.find(joined(at, at.size()));
+            starts.push_back(at.empty() ? 0 : at.size() + 1);
+            at += (at.empty() ? "" : "/") + part;
+            const auto it = nodes_.find(at);
             if (it == nodes_.end()) return std::nullopt;  // does not exist (yet): the walk ends inside
             if (it->second.kind == PackageLayout::Kind::Symlink) {
                 if (++links > 40) return std::nullopt;  // the system gives up: ELOOP
-                lastLink = joined(at, at.size());
-                at.pop_back();
+                lastLink = at;
+                stepBack();
                 const std::string& target = it->second.linkTarget;
                 if (target.starts_with('/')) return lastLink;
                 const Components next = components(target);
