@@ -94,7 +94,8 @@ describe('desktop boot', () => {
     const { host, bridge, controller } = await boot();
     bridge.ready();
     expect(controller.started).toBe(true);
-    expect(controller.mode).toBe('land');
+    // Placed with its bottom edge on the work area's bottom, the character drops the empty strip under its soles.
+    expect(controller.mode).toBe('fall');
     await Promise.resolve();
     expect(host.shown).toBe(true);
     expect(statuses(host).at(-1)).toEqual({
@@ -297,7 +298,8 @@ describe('drag', () => {
     expect(scene.of('dragLift')).toEqual([{ id: 3 }]);
     host.cursor = { x: 1100, y: 500 };
     await clock.advance(16);
-    expect([controller.x, controller.y]).toEqual([980, 309]);
+    // Standing on the work area's bottom (900), the window's top is at 900 − 0.9375 × 391 = 533.4375.
+    expect([controller.x, controller.y]).toEqual([980, 533.4375 - 200]);
     expect(scene.of('dragPointer').at(-1)).toMatchObject({ id: 3, x: -100, y: -200 });
     host.left = false;
     await clock.advance(16);

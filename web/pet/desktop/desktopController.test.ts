@@ -4,8 +4,8 @@ import { DesktopController, type DesktopControllerOptions } from './desktopContr
 import type { LocomotionState } from './locomotionState';
 import { fullHd, makeDisplay, makeWindow } from './testing/displays';
 
-/** 1920 × 1080 without a reserved strip: with a 440-pixel window the display floor is at 1052.5. */
-const FLOOR_Y = 1052.5;
+/** 1920 × 1080 without a reserved strip: the display floor is the display's bottom. */
+const FLOOR_Y = 1080;
 const FOOT = 440 * 0.9375;
 
 function makeController(options: Partial<DesktopControllerOptions> = {}) {
@@ -63,10 +63,10 @@ describe('construction', () => {
 });
 
 describe('floors', () => {
-  it('stands a 440-pixel window at 1052.5 so its bottom edge lies on 1080', () => {
+  it("stands the soles on the display's bottom, the empty strip under them hanging past it", () => {
     const { controller } = makeController();
-    expect(controller.floors()[0].y).toBe(FLOOR_Y);
-    expect(FLOOR_Y - controller.footOffset + controller.height).toBe(1080);
+    expect(controller.floors()[0].y).toBe(1080);
+    expect(FLOOR_Y - controller.footOffset + controller.height).toBe(1080 + 27.5);
   });
 });
 
@@ -165,7 +165,7 @@ describe('walking', () => {
   ])('a %s-pixel window walks at %s px/s and returns at %s px/s', (width, walkSpeed, returnSpeed) => {
     const height = (width * 440) / 360;
     const footOffset = height * 0.9375;
-    const floorY = 1080 - (height - footOffset);
+    const floorY = 1080;
     const walker = makeController({ width, height, position: { x: 500, y: floorY - footOffset } }).controller;
     walker.start();
     walker.tick(1.25);
@@ -363,7 +363,7 @@ describe('return walks', () => {
 
     /** Stands at x on the small display's floor, started, after its landing pause. */
     function standingAt(x: number) {
-      const made = makeController({ ...size, displays: [small], position: { x, y: 800 - (size.height - feet) - feet } });
+      const made = makeController({ ...size, displays: [small], position: { x, y: 800 - feet } });
       made.controller.start();
       made.controller.tick(1.25);
       return made;
@@ -515,7 +515,8 @@ describe('snapshot', () => {
       gravityEnabled: true,
       nextWalkSeconds: 95,
       idleEnabled: true,
-      visibleFraction: 1,
+      // The default silhouette's legs reach below the soles: its three lowest rows hang past the display.
+      visibleFraction: 534 / 564,
       recovering: false,
       returnGoal: null,
     });

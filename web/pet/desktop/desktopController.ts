@@ -311,11 +311,11 @@ export class DesktopController {
   // ── standing lines ──
 
   floors(): Floor[] {
-    return displayFloors(this.displays, this.height - this.footOffset);
+    return displayFloors(this.displays);
   }
 
   surfaces(): Floor[] {
-    return surfaces(this.windows, this.displays, this.height - this.footOffset);
+    return surfaces(this.windows, this.displays);
   }
 
   /** Display floors always; a window top only if at least 60 % of the body stays on screen standing there. */
