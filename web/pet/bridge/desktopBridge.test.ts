@@ -435,6 +435,61 @@ describe('panel commands', () => {
     expect(statuses(host).at(-1)).toMatchObject({ width: 640 });
   });
 
+  describe('a size whose window is taller than the work area (875 high: 640 fits, 800 does not)', () => {
+    const resizes = (host: DesktopHarness['host']) => host.callsOf('resize_pet').map((call) => call.args.width);
+
+    it.each([
+      ['saved before a restart', { savedSettings: '{"width":1600}' }, null, [1600, 640]],
+      ['chosen in the menu', {}, 1600, [320, 640]],
+      ['800 chosen in the menu', {}, 800, [320, 640]],
+    ])('is drawn at the largest size that fits when %s; the menu and the settings keep the choice', async (_name, options, command, drawn) => {
+      const { host, clock, controller, savedSettings } = await bootReady(options);
+      if (command !== null) host.emit('pet-command', { type: 'size', width: command });
+      await clock.advance(5_100);
+      expect(resizes(host)).toEqual(drawn);
+      expect([controller.width, controller.height]).toEqual([640, 782]);
+      const chosen = command ?? 1600;
+      expect(statuses(host).at(-1)).toMatchObject({ width: chosen });
+      expect(savedSettings()).toMatchObject({ width: chosen });
+    });
+
+    it('at a first start places the size it draws at the bottom right of the work area', async () => {
+      const { host } = await boot({ savedSettings: '{"width":1600}' });
+      expect(host.callsOf('place_pet')[0].args).toEqual({ x: 1440 - 640 - 40, y: 900 - 782 });
+    });
+
+    it('comes back to the chosen size when the work area grows, and shrinks again when it does', async () => {
+      const { host, clock, controller } = await bootReady({ savedSettings: '{"width":1600}' });
+      const tall = { id: 0, bounds: { x: 0, y: 0, width: 2560, height: 2100 }, workArea: { x: 0, y: 0, width: 2560, height: 2070 }, scale: 1 };
+      host.displays = [tall];
+      await clock.advance(100);
+      expect(resizes(host).at(-1)).toBe(1600);
+      expect(controller.width).toBe(1600);
+      host.displays = [{ ...tall, workArea: { ...tall.workArea, height: 1000 } }];
+      await clock.advance(100);
+      expect(resizes(host).at(-1)).toBe(800);
+      expect(statuses(host).at(-1)).toMatchObject({ width: 1600 });
+    });
+
+    it('carried onto a taller display, is drawn at the chosen size there', async () => {
+      const small = { id: 0, bounds: { x: 0, y: 0, width: 1440, height: 900 }, workArea: { x: 0, y: 0, width: 1440, height: 870 }, scale: 1 };
+      const tall = { id: 1, bounds: { x: 1440, y: 0, width: 2560, height: 2160 }, workArea: { x: 1440, y: 0, width: 2560, height: 2160 }, scale: 1 };
+      const { host, clock, bridge, controller } = await bootReady({ savedSettings: '{"width":1600}', displays: [small, tall] });
+      expect(controller.width).toBe(640);
+      host.cursor = { x: controller.x + 300, y: controller.y + 400 };
+      await clock.advance(20);
+      bridge.startDrag(5);
+      host.left = true;
+      host.cursor = { x: host.cursor.x + 1500, y: host.cursor.y };
+      await clock.advance(50);
+      expect(resizes(host).at(-1)).toBe(640); // not while carried
+      host.left = false;
+      await clock.advance(100);
+      expect(resizes(host).at(-1)).toBe(1600);
+      expect(controller.display?.id).toBe(1);
+    });
+  });
+
   it('follow "eyes" changes nothing; follow "mouse" emits camera 1 and look pointers from the next poll', async () => {
     const { host, clock, scene } = await bootReady({ scale: 2 });
     host.emit('pet-command', { type: 'follow', mode: 'eyes' });
