@@ -70,7 +70,13 @@ export function setUpModel(
     afterFeet: (model, meshList) => {
       if (!extensions.createEyeProjector) return;
       const head = meshList.find((mesh) => mesh.name === HEAD_MESH);
-      scene.eyes = extensions.createEyeProjector({ model, headMesh: head, config: win.EYE_CONFIG, onChange: (eyes) => eyesChanged(scene, win, eyes) });
+      scene.eyes = extensions.createEyeProjector({
+        model,
+        headMesh: head,
+        config: win.EYE_CONFIG,
+        onChange: (eyes) => eyesChanged(scene, win, eyes),
+        now: () => win.performance.now() / 1000,
+      });
       win.eyeProjection = scene.eyes;
       wireEyeLab(scene, win);
     },

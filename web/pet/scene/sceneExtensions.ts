@@ -89,6 +89,8 @@ export interface EyeProjectorRequest {
   config: unknown;
   /** After every change of configuration, frames or blink state. */
   onChange(eyes: EyeProjection): void;
+  /** The page's clock in seconds, for blinks asked for between two frames. */
+  now(): number;
 }
 
 export interface GarmentProjection {
