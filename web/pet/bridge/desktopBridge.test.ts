@@ -90,6 +90,15 @@ describe('desktop boot', () => {
     expect([controller.clock, host.shown]).toEqual([0, false]);
   });
 
+  it('when the scene cannot set up, shows the window for its failure text and starts nothing', async () => {
+    const { host, bridge, clock, controller } = await boot();
+    bridge.setUpFailed();
+    await clock.advance(500);
+    expect(host.shown).toBe(true);
+    expect([controller.started, controller.clock]).toEqual([false, 0]);
+    expect(host.callsOf('place_pet')).toHaveLength(1);
+  });
+
   it('on ready starts the controller, shows the window and reports its status', async () => {
     const { host, bridge, controller } = await boot();
     bridge.ready();

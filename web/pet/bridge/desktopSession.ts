@@ -241,6 +241,7 @@ export class DesktopSession {
         this.fireAndForget('show_pet');
         this.sendStatus();
       },
+      setUpFailed: () => this.fireAndForget('show_pet'),
     };
   }
 

@@ -80,8 +80,11 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
   running.pointer = extensions.createPointerInteraction?.(context) ?? null;
   wireBridgeEvents(running);
 
+  // The overlay may already be hidden when a late step fails (the garments come after it): it is shown again,
+  // and in desktop mode the window too, so the user reads why no pet appears.
   const fail = (error: unknown): void => {
     lab.showLoading(loadFailureText(error));
+    running.bridge?.setUpFailed();
     console.error(error);
   };
   parseModel(win.PET_MODEL).then((loaded) => {

@@ -263,6 +263,10 @@ describe('a shipped catalogue that is refused', () => {
     }));
     expect(after.ready).toBeUndefined();
     expect(after.reported).not.toContain('ready');
+    // The overlay was hidden before the garments were applied: the text is shown again, and the pet window with it.
+    expect(await refused.locator('#loading').isVisible()).toBe(true);
+    expect(after.reported).toContain('setUpFailed');
+    await refused.screenshot({ path: `${SHOTS}/refused-catalogue.png` });
     await refused.close();
   }, 300_000);
 });
