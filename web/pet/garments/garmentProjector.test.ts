@@ -238,6 +238,33 @@ describe('face textures', () => {
     expect([canvas!.width, canvas!.height, texture.onUpdate]).toEqual([0, 0, null]);
   });
 
+  it('paints an emptied canvas again for a graphics context that lost its textures, and empties it after that upload too', () => {
+    const { projector } = setUp();
+    projector.apply(catalogue([drawing(), drawing({ id: 'b', projectionSide: 'Back', fill: '#222222' })]));
+    const faces = [projector.banks[0]!.surfaces.Front, projector.banks[0]!.surfaces.Back];
+    for (const { texture } of faces) texture.onUpdate!(texture);
+    const versions = faces.map(({ texture }) => texture.version);
+    const marks = faces.map(({ context }) => (context as unknown as RecordingCanvas['context']).marks.length);
+    projector.repaint();
+    faces.forEach(({ canvas, texture, context }, i) => {
+      expect([canvas!.width, canvas!.height]).toEqual([1024, 1024]);
+      expect(texture.version).toBeGreaterThan(versions[i]!);
+      expect((context as unknown as RecordingCanvas['context']).marks.length).toBe(2 * marks[i]!);
+      texture.onUpdate!(texture);
+      expect([canvas!.width, texture.onUpdate]).toEqual([0, null]);
+    });
+  });
+
+  it('repaints nothing once the garments are cleared', () => {
+    const { projector } = setUp();
+    projector.apply(catalogue([drawing()]));
+    const { canvas, texture } = projector.banks[0]!.surfaces.Front;
+    texture.onUpdate!(texture);
+    projector.clear();
+    projector.repaint();
+    expect([canvas!.width, texture.onUpdate]).toEqual([0, null]);
+  });
+
   it('gives faces without drawings one shared transparent 1 × 1 texture and no canvas', () => {
     const { projector, canvases } = setUp();
     projector.apply(catalogue([drawing(), drawing({ projectionTarget: '2', projectionTargetName: '头', projectionSide: 'Back' })]));

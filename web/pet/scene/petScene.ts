@@ -6,6 +6,7 @@ import { startFrameLoop } from './frame/frameLoop';
 import { LabControls } from './lab/labControls';
 import { LiftPhysics } from './physics/liftPhysics';
 import { loadFailureText, parseModel } from './model/modelLoading';
+import { redrawAfterContextRestore } from './contextRestore';
 import { setUpModel } from './modelSetUp';
 import { RootBody } from './actions/rootBody';
 import type { RunningScene } from './runningScene';
@@ -97,5 +98,6 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
 
   watchStageSize(stageSetUp);
   startFrameLoop(running, win, doc);
+  redrawAfterContextRestore(running, stageSetUp.stage.renderer.domElement);
   win.petDebug = petDebugHooks(running);
 }

@@ -97,6 +97,8 @@ export interface GarmentProjection {
   /** Names of the meshes now painted and the number of objects in the catalogue; throws when refused. */
   apply(catalogue: unknown): { meshes: string[]; objects: number };
   clear(): void;
+  /** Paints the garments worn again, for a graphics context that lost its textures. */
+  repaint(): void;
 }
 
 export interface CharacterProjection {

@@ -136,6 +136,41 @@ describe('the shipped garments', () => {
   });
 });
 
+describe('a lost graphics context', () => {
+  it('given back, the garments are drawn again, not black, and their canvases give their pixels back once more', async () => {
+    await turnModel(page, 0);
+    const lost = await page.evaluate(
+      () =>
+        new Promise<boolean>((resolve) => {
+          const canvas = document.querySelector('#stage canvas') as HTMLCanvasElement;
+          const gl = (canvas.getContext('webgl2') ?? canvas.getContext('webgl')) as WebGLRenderingContext;
+          const extension = gl.getExtension('WEBGL_lose_context');
+          if (!extension) return resolve(false);
+          canvas.addEventListener('webglcontextlost', () => setTimeout(() => extension.restoreContext(), 0), { once: true });
+          canvas.addEventListener('webglcontextrestored', () => resolve(true), { once: true });
+          extension.loseContext();
+        }),
+    );
+    expect(lost).toBe(true);
+    const front: [string, number, number][] = [
+      ['dark hair', 0, 2.95],
+      ['black', 0, 0.95],
+      ['beige', -0.28, 0.6],
+      ['slate grey', -0.12, 0.42],
+      ['dark grey', 0.15, 0.16],
+    ];
+    const wrongColours = async () => {
+      const seen = await colours(page, 'garments-after-context-restore.png', front.map(([, x, y]) => [x, y] as const));
+      return front.flatMap(([kind, x, y], i) => (looksLike[kind]!(seen[i]!) ? [] : [`${kind} at ${x}, ${y}: rgb ${seen[i]}`]));
+    };
+    await expect.poll(wrongColours, { timeout: 60_000 }).toEqual([]);
+    const canvasSizes = await page.evaluate(() =>
+      (window as Window).petGarment.banks.flatMap((layer: any) => Object.values(layer.surfaces).flatMap((surface: any) => (surface.canvas ? [surface.canvas.width] : []))),
+    );
+    expect(canvasSizes.every((width: number) => width === 0)).toBe(true);
+  });
+});
+
 describe('bad catalogues', () => {
   it('refuses 500 objects of 2,000 points at once, keeps the garments it had, and paints 50 of them', async () => {
     const outcome = await page.evaluate(() => {
