@@ -8,7 +8,7 @@ import { checkCatalogue, GARMENT_SIDES, GarmentMessages, groupObjects, type Garm
 import { FACE_PIXELS } from './garmentFaces';
 import { paintFace, type PaintContext, type PathFactory } from './facePainter';
 import { faceContent } from './solidFace';
-import { checkLayerCounts, resolveMeshes } from './meshResolution';
+import { checkLayerCounts, layersWithin, resolveMeshes, WEBGL2_TEXTURE_UNITS } from './meshResolution';
 import { addRestAttributes, REST_POSITION } from './restAttributes';
 import { patchGarmentMaterial, type GarmentShaderThree, type ProjectedLayer } from './garmentShader';
 
@@ -62,6 +62,8 @@ export interface GarmentProjectorOptions {
   compactFaces?: boolean;
   /** Told after every change of what the model wears (a catalogue applied, the garments cleared). */
   changed?: () => void;
+  /** The GPU's fragment texture units (MAX_TEXTURE_IMAGE_UNITS): they bound the layers one mesh can wear. */
+  textureUnits?: number;
 }
 
 const defaultOptions: Required<GarmentProjectorOptions> = {
@@ -69,6 +71,7 @@ const defaultOptions: Required<GarmentProjectorOptions> = {
   createPath: (data) => new Path2D(data),
   compactFaces: true,
   changed: () => undefined,
+  textureUnits: WEBGL2_TEXTURE_UNITS,
 };
 
 /** A face with a canvas and texture of its own, and how to paint it (again). */
@@ -115,7 +118,10 @@ export class GarmentProjector {
   apply(value: unknown): GarmentApplication {
     const catalogue = checkCatalogue(value, this.modelText);
     const plan = groupObjects(catalogue).map((group) => ({ group, meshes: resolveMeshes(group, this.meshes) }));
-    checkLayerCounts(plan.map((step) => step.meshes));
+    checkLayerCounts(
+      plan.map((step) => step.meshes),
+      layersWithin(this.options.textureUnits),
+    );
     const painting: Painting = { layers: [], painted: [], plain: new Map() };
     try {
       for (const { group, meshes } of plan) painting.layers.push(this.paintLayer(group, meshes, catalogue.version, painting));

@@ -55,7 +55,13 @@ export function setUpModel(
   const ready = setUpCharacter(loaded.scene, loaded.animations, stage.root, {
     afterMaterials: (model, meshList) => {
       if (!extensions.createGarmentProjector) return;
-      scene.garment = extensions.createGarmentProjector(model, meshList, win.PET_MODEL ?? '', () => scene.redraw());
+      scene.garment = extensions.createGarmentProjector(
+        model,
+        meshList,
+        win.PET_MODEL ?? '',
+        () => scene.redraw(),
+        stage.renderer.capabilities.maxTextures,
+      );
       win.petGarment = scene.garment;
     },
     afterRaise: (meshList, info) => {

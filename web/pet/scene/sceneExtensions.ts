@@ -115,8 +115,11 @@ export interface SceneExtensions {
   createHeadLook?(context: SceneContext): HeadLook;
   /** Created at start, before the model: it wires its listeners then. */
   createPointerInteraction?(context: SceneContext): PointerInteraction;
-  /** `changed`: called after every change of what the model wears, so that the picture is drawn anew. */
-  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string, changed: () => void): GarmentProjection;
+  /**
+   * `changed`: called after every change of what the model wears, so that the picture is drawn anew;
+   * `textureUnits`: the GPU's fragment texture units, which bound the layers a mesh can wear.
+   */
+  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string, changed: () => void, textureUnits: number): GarmentProjection;
   createCharacterProjection?(meshList: Mesh[], camera: Camera): CharacterProjection;
   createEyeProjector?(request: EyeProjectorRequest): EyeProjection;
 }
