@@ -10,10 +10,9 @@
  * the pet stands on) and the pet's feet (the window's top plus 0.9375 of its height), median and p90, while the
  * window moves.
  */
-import { spawn } from 'node:child_process';
-
 import { launchMossle, type MossleApp } from '../e2e/support/mossleApp';
 import { PetProbe } from '../e2e/support/petProbe';
+import { GLIDE_STEP_SECONDS, glideSteps, glideWindow } from '../e2e/support/windowGlide';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type X11, type Xterm } from '../e2e/support/x11';
 import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
@@ -25,8 +24,6 @@ import { watchWindows, type WindowRecord } from './support/windowWatch';
 /** Where the feet are in the pet window, as a fraction of its height from the top. */
 const FEET_RATIO = 0.5 + 2.45 / 5.6;
 const XTERM = { x: 300, y: 420, columns: 80, rows: 5 } as const;
-/** Time between two xdotool moves, seconds. */
-const STEP_SECONDS = 0.02;
 
 interface RidingFigures {
   build: BenchBuild;
@@ -69,25 +66,6 @@ async function putOnXterm(x11: X11, probe: PetProbe, xterm: Xterm): Promise<void
     console.log(`attempt ${attempt}: the pet landed on ${ground}, not on the xterm; again`);
   }
   throw new Error('the pet could not be put onto the xterm');
-}
-
-/**
- * Moves the xterm's frame in even steps from one y to another with one xdotool process: a move every 20 ms,
- * less the time each move takes xdotool (`overheadSeconds`, learnt from earlier glides).
- */
-function glideXterm(x11: X11, xterm: Xterm, x: number, fromY: number, toY: number, speed: number, overheadSeconds: number): Promise<void> {
-  const steps = Math.max(1, Math.round(Math.abs(toY - fromY) / (speed * STEP_SECONDS)));
-  const pause = Math.max(0, STEP_SECONDS - overheadSeconds).toFixed(4);
-  const args: string[] = [];
-  for (let i = 1; i <= steps; i++) {
-    // --sync: without it xdotool sends its moves in one batch at exit.
-    args.push('windowmove', '--sync', String(xterm.id), String(x), String(Math.round(fromY + ((toY - fromY) * i) / steps)));
-    if (i < steps) args.push('sleep', pause);
-  }
-  return new Promise((resolve, reject) => {
-    const child = spawn('xdotool', args, { env: x11.env, stdio: 'ignore' });
-    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`xdotool exited with ${code}`))));
-  });
 }
 
 /**
@@ -146,10 +124,12 @@ async function measure(build: BenchBuild, options: { speed: number; distance: nu
           [top + options.distance, top, up],
         ] as const) {
           const started = process.hrtime.bigint();
-          await glideXterm(x11, xterm, XTERM.x, fromY, toY, options.speed, overhead);
+          const from = { x: XTERM.x, y: fromY };
+          const to = { x: XTERM.x, y: toY };
+          await glideWindow(x11, xterm.id, from, to, options.speed, overhead);
           const ended = process.hrtime.bigint();
-          const steps = Math.max(1, Math.round(Math.abs(toY - fromY) / (options.speed * STEP_SECONDS)));
-          const pause = Math.max(0, STEP_SECONDS - overhead);
+          const steps = glideSteps(from, to, options.speed);
+          const pause = Math.max(0, GLIDE_STEP_SECONDS - overhead);
           overhead = Math.max(0, (Number(ended - started) / 1e9 - pause * (steps - 1)) / steps);
           const signed = distances(watch.records, petHeight, titleBar, started, ended);
           into.push(...signed.map(Math.abs));
