@@ -23,6 +23,7 @@
 #include "core/Envelope.h"
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
+#include "update/TrialFollower.h"
 #include "update/UpdateServices.h"
 
 namespace mossle {
@@ -118,6 +119,10 @@ Status HostApplication::start() {
     services_->setSettingsPath(QDir(dataDirectory_).filePath("pet-settings.json").toStdString());
     services_->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
     commands_ = std::make_unique<CommandTable>(*services_, state_);
+    // A new version stays on trial until its pet has shown and it has run healthy for a while.
+    auto* trial = new TrialFollower(QCoreApplication::applicationFilePath().toStdString(), config::kVersion,
+                                    [this] { onTrayMenuItem(*services_, state_, "updates"); }, this);
+    services_->setPetReadyHandler([trial] { trial->petShown(); });
 
     WebWindow* pet = createWindow(kPetLabel, QStringLiteral("pet.html"));
     pet->setWindowTitle(QString::fromUtf8(config::kPetTitle));

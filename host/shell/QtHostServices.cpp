@@ -69,6 +69,7 @@ Status QtHostServices::resizePet(double width, double height) {
 
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
+    if (petReady_) petReady_();
     if (!showPetGate_ || showPetGate_()) {
         pet_->show();
         syncWithWindowSystem();

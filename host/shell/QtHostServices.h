@@ -23,6 +23,8 @@ public:
     void setQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
     // Asked by `showPet` whether the window may be shown now (a full-screen window may be covering it).
     void setShowPetGate(std::function<bool()> gate) { showPetGate_ = std::move(gate); }
+    // Told each time the pet page, ready, asks for its pet to be shown (whether or not the gate lets it show).
+    void setPetReadyHandler(std::function<void()> ready) { petReady_ = std::move(ready); }
     void setPetStacking(PetStacking* stacking) { stacking_ = stacking; }
     void setSettingsPath(std::string path) { settingsPath_ = std::move(path); }
 
@@ -69,6 +71,7 @@ private:
     QPointer<WebWindow> panel_;
     std::function<void()> quit_;
     std::function<bool()> showPetGate_;
+    std::function<void()> petReady_;
 };
 
 }  // namespace mossle

@@ -13,7 +13,9 @@
 #include <ctime>
 #include <string>
 
+#include "AppConfig.h"
 #include "core/SupervisorPolicy.h"
+#include "update/TrialSwitchBack.h"
 
 namespace mossle {
 
@@ -109,6 +111,8 @@ std::optional<int> superviseApplication(char** argv) {
         ending.signalled = WIFSIGNALED(status);
         ending.status = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
         ending.now = monotonicSeconds();
+        // A new version on trial that failed goes back to the previous version, which starts in this process.
+        switchBackFailedTrial("/proc/self/exe", config::kVersion, {ending.signalled, ending.status, terminationAsked != 0}, argv);
         const SupervisorDecision decision = decideAfterEnding(ending, backoff);
         if (!decision.line.empty()) {
             std::fprintf(stderr, "%s\n", decision.line.c_str());

@@ -19,7 +19,6 @@
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
-#include "update/InstallTree.h"
 #include "update/ProcessRestart.h"
 
 namespace {
@@ -57,12 +56,6 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == wanted) return true;
     return false;
-}
-
-// The start-up mark: a version on trial after an update has come up, so the launcher keeps it.
-void markStarted() {
-    const auto tree = mossle::InstallTree::ofProgram(QCoreApplication::applicationFilePath().toStdString());
-    if (tree) tree->confirmStarted(mossle::config::kVersion);
 }
 
 }  // namespace
@@ -125,6 +118,5 @@ int main(int argc, char** argv) {
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
     mossle::MemoryTrim memoryTrim;
-    QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }

@@ -40,11 +40,12 @@ bool isReleaseHostLink(const QString& url, const QString& endpoint) {
            link.host().compare(release.host(), Qt::CaseInsensitive) == 0 && link.port(443) == release.port(443);
 }
 
-PlatformServicesChannel::PlatformServicesChannel(Updater& updater, std::string endpoint, Restart restart,
-                                                 OpenUrl openUrl, QObject* parent)
+PlatformServicesChannel::PlatformServicesChannel(Updater& updater, std::string endpoint, bool packageManaged,
+                                                 Restart restart, OpenUrl openUrl, QObject* parent)
     : QObject(parent),
       updater_(updater),
       endpoint_(std::move(endpoint)),
+      packageManaged_(packageManaged),
       restart_(std::move(restart)),
       openUrl_(std::move(openUrl)),
       network_(makeUpdateNetwork(this)) {}
@@ -79,6 +80,7 @@ void PlatformServicesChannel::call(int callId, const QString& operation, const Q
         updater_.release(*rid);
         return settle(callId, Json(nullptr));
     }
+    if (name == "updater_rollback_notice") return settle(callId, updater_.takeRollBackNotice());
     if (name == "process_restart") {
         Status restarted = restart_();
         if (!restarted) return settle(callId, restarted.takeError());
