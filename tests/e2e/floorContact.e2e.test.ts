@@ -18,8 +18,8 @@ import { waitFor, type Xterm } from './support/x11';
 const SHOTS = process.env.FLOOR_SHOTS ?? '/tmp/mossle-floor';
 /** Large enough for 5x (800 × 978) to fit the work area. */
 const SCREEN = { width: 1920, height: 1080 } as const;
-/** 1x, 2x, 3x and 5x. */
-const SIZES = [160, 320, 480, 800] as const;
+/** 1x to 5x (the sixth, 1600, does not fit and is drawn at 5x). */
+const SIZES = [160, 320, 480, 640, 800] as const;
 /**
  * The xterm to stand on: wide, its short title centred far from where the pet stands, low enough for 5x; out of
  * the way, higher up, while the pet stands on the floor.
