@@ -133,6 +133,31 @@ describe.each(desktops)('$name', ({ name, windowManager, panelEdge }) => {
     }
   });
 
+  test.runIf(panelEdge === 'bottom')('the empty strip under the soles, over the panel, lets a click through to the tray icon under it', async () => {
+    await resize(800);
+    const icon = await waitFor(async () => {
+      const windows = await desktop.x11.windowTree();
+      return windows.find((w) => w.name === 'Mossle' && w.width >= 16 && w.y >= floor);
+    }, 'tray icon in the panel');
+    const point = { x: icon.x + Math.floor(icon.width / 2), y: icon.y + Math.floor(icon.height / 2) };
+    // Standing on the floor with its window's lower part over the tray icon.
+    await standOn(point.x - 200, floor, 'floor:0');
+    const pet = await probe.window();
+    expect(point.x).toBeGreaterThan(pet.x);
+    expect(point.y).toBeLessThan(pet.y + pet.height);
+    try {
+      await probe.pointAt(point);
+      const ours = async () => (await desktop.x11.exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle']).catch(() => '')).trim().split('\n').filter(Boolean);
+      const before = new Set(await ours());
+      await desktop.x11.click(point.x, point.y);
+      await waitFor(async () => ((await ours()).some((id) => !before.has(id)) ? true : undefined), 'the tray menu open');
+      await desktop.x11.screenshot(`${SHOTS}/${tag}-tray-under-the-strip.png`);
+      await desktop.x11.key('Escape');
+    } finally {
+      await probe.holdStill(false);
+    }
+  });
+
   test('the largest size is drawn at the largest size that fits the work area, the menu marking the one chosen', async () => {
     await resize(1600, 800);
     await standOn(SCREEN.width / 2, floor, 'floor:0');
