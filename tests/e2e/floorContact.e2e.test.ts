@@ -1,8 +1,9 @@
 /**
  * The soles on the line the pet stands on, at every size, as the screen shows them: on the work area's bottom
  * with a bottom panel and with a top bar only (the window's empty strip under the soles then hangs past the
- * screen's bottom edge), and on an xterm's top edge; under openbox and icewm. A size whose window is taller
- * than the work area is drawn at the largest size that fits. Screenshots of each size are left in /tmp.
+ * screen's bottom edge), and on an xterm's top edge; under openbox and icewm, 1x to 5x on a 1080-pixel screen
+ * and 1600 on one tall enough for it. A size whose window is taller than the work area is drawn at the largest
+ * size that fits. Screenshots of each size are left in /tmp.
  */
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
@@ -12,30 +13,38 @@ import { launchMossle, type MossleApp } from './support/mossleApp';
 import { PanelDriver } from './support/panelDriver';
 import { PetProbe } from './support/petProbe';
 import { soleContact } from './support/soleContact';
-import { PANEL_HEIGHT, startVirtualDesktop, type PanelEdge, type VirtualDesktop, type WindowManager } from './support/virtualDesktop';
+import { PANEL_HEIGHT, startVirtualDesktop, type PanelEdge, type ScreenSize, type VirtualDesktop, type WindowManager } from './support/virtualDesktop';
 import { waitFor, type Xterm } from './support/x11';
 
 const SHOTS = process.env.FLOOR_SHOTS ?? '/tmp/mossle-floor';
 /** Large enough for 5x (800 × 978) to fit the work area. */
-const SCREEN = { width: 1920, height: 1080 } as const;
-/** 1x to 5x (the sixth, 1600, does not fit and is drawn at 5x). */
-const SIZES = [160, 320, 480, 640, 800] as const;
-/**
- * The xterm to stand on: wide, its short title centred far from where the pet stands, low enough for 5x; out of
- * the way, higher up, while the pet stands on the floor.
- */
-const XTERM = { x: 100, y: 960, columns: 200, rows: 6 } as const;
+const FULL_HD = { width: 1920, height: 1080 } as const;
+/** 1x to 5x; the sixth, 1600, does not fit there and is drawn at 5x. */
+const UP_TO_5X = [160, 320, 480, 640, 800] as const;
+/** Where the xterm stands while the pet stands on the floor: out of the way, higher up. */
 const XTERM_AWAY_Y = 200;
-/** Where the pet's middle stands on the xterm: right of the centred title, left of the buttons. */
-const ON_XTERM_X = 1000;
 
-const desktops: { name: string; windowManager: WindowManager; panelEdge: PanelEdge }[] = [
-  { name: 'openbox with a bottom panel', windowManager: 'openbox', panelEdge: 'bottom' },
-  { name: 'openbox with a top bar only', windowManager: 'openbox', panelEdge: 'top' },
-  { name: 'icewm with a bottom panel', windowManager: 'icewm', panelEdge: 'bottom' },
+interface FloorDesktop {
+  name: string;
+  windowManager: WindowManager;
+  panelEdge: PanelEdge;
+  screen: ScreenSize;
+  sizes: readonly number[];
+  /** The xterm's width in characters: wide enough for the pet's boots between its centred title and its buttons. */
+  xtermColumns: number;
+}
+
+const desktops: FloorDesktop[] = [
+  { name: 'openbox with a bottom panel', windowManager: 'openbox', panelEdge: 'bottom', screen: FULL_HD, sizes: UP_TO_5X, xtermColumns: 200 },
+  { name: 'openbox with a top bar only', windowManager: 'openbox', panelEdge: 'top', screen: FULL_HD, sizes: UP_TO_5X, xtermColumns: 200 },
+  { name: 'icewm with a bottom panel', windowManager: 'icewm', panelEdge: 'bottom', screen: FULL_HD, sizes: UP_TO_5X, xtermColumns: 200 },
+  // 1600 × 1956 fits a 2070-pixel-high work area.
+  { name: 'openbox on a screen tall enough for 1600', windowManager: 'openbox', panelEdge: 'bottom', screen: { width: 2000, height: 2100 }, sizes: [1600], xtermColumns: 260 },
 ];
 
-describe.each(desktops)('$name', ({ name, windowManager, panelEdge }) => {
+describe.each(desktops)('$name', ({ name, windowManager, panelEdge, screen: SCREEN, sizes, xtermColumns }) => {
+  /** The xterm to stand on, low enough for the largest size to stand on it with its head on screen. */
+  const XTERM = { x: 100, y: SCREEN.height - 120, columns: xtermColumns, rows: 6 } as const;
   const floor = panelEdge === 'bottom' ? SCREEN.height - PANEL_HEIGHT : SCREEN.height;
   const workArea = panelEdge === 'bottom' ? { y: 0, height: SCREEN.height - PANEL_HEIGHT } : { y: PANEL_HEIGHT, height: SCREEN.height - PANEL_HEIGHT };
   const tag = name.replace(/ /g, '-');
@@ -90,7 +99,7 @@ describe.each(desktops)('$name', ({ name, windowManager, panelEdge }) => {
     return reading.gap;
   }
 
-  test.each(SIZES)('at width %i the soles touch the floor and an xterm top within one pixel', async (width) => {
+  test.each(sizes)('at width %i the soles touch the floor and an xterm top within one pixel', async (width) => {
     await resize(width);
     try {
       // The work area's bottom: the desktop behind, left of the character, is the same grey above and below it.
@@ -113,8 +122,11 @@ describe.each(desktops)('$name', ({ name, windowManager, panelEdge }) => {
         () => app.pet.evaluate<boolean>(`window.desktopWorld.windows.some((w) => w.id === 'x11-${xterm.id}' && w.y === ${top})`).then((known) => known || undefined),
         'the xterm where it is now in the pet’s window list',
       );
-      await standOn(ON_XTERM_X, top, `window:x11-${xterm.id}`);
-      const background = () => ON_XTERM_X - 40 - Math.round(0.2 * width);
+      // The pet's middle right of the centred title, left of the buttons.
+      const frame = await xterm.frame();
+      const middle = Math.round(frame.x + 0.75 * frame.width);
+      await standOn(middle, top, `window:x11-${xterm.id}`);
+      const background = () => middle - 40 - Math.round(0.2 * width);
       const windowGap = await waitFor(async () => {
         const gap = await gapTo(top, background);
         return Math.abs(gap) <= 1 ? gap : undefined;
@@ -133,7 +145,7 @@ describe.each(desktops)('$name', ({ name, windowManager, panelEdge }) => {
     }
   });
 
-  test.runIf(panelEdge === 'bottom')('the empty strip under the soles, over the panel, lets a click through to the tray icon under it', async () => {
+  test.runIf(panelEdge === 'bottom' && sizes.includes(800))('the empty strip under the soles, over the panel, lets a click through to the tray icon under it', async () => {
     await resize(800);
     const icon = await waitFor(async () => {
       const windows = await desktop.x11.windowTree();
@@ -158,7 +170,7 @@ describe.each(desktops)('$name', ({ name, windowManager, panelEdge }) => {
     }
   });
 
-  test('the largest size is drawn at the largest size that fits the work area, the menu marking the one chosen', async () => {
+  test.runIf(!sizes.includes(1600))('the largest size is drawn at the largest size that fits the work area, the menu marking the one chosen', async () => {
     await resize(1600, 800);
     await standOn(SCREEN.width / 2, floor, 'floor:0');
     const pet = await probe.window();
