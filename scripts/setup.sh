@@ -19,6 +19,8 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # packages: the .deb's checkers, the signed apt repository, the manual page's check
+  lintian desktop-file-utils appstream apt-utils gnupg groff-base
   # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
   dbus-x11
 )

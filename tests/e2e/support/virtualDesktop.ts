@@ -52,6 +52,8 @@ export interface DesktopOptions {
   panelEdge?: PanelEdge;
   /** Default SCREEN, the size the tests' expectations are written for. */
   screen?: ScreenSize;
+  /** The panel's background colour ("#rrggbb"), for looking at the tray on light and dark panels; tint2's own otherwise. */
+  panelColour?: string;
 }
 
 export interface VirtualDesktop {
@@ -162,7 +164,10 @@ export async function startVirtualDesktop(options: DesktopOptions = {}): Promise
       windowManager,
     );
     const tint2rc = join(config, 'tint2rc');
-    writeFileSync(tint2rc, tint2Config(options.panelEdge ?? 'bottom') + (options.panelMonitor !== undefined ? `panel_monitor = ${options.panelMonitor}\n` : ''));
+    const background = options.panelColour
+      ? `rounded = 0\nborder_width = 0\nbackground_color = ${options.panelColour} 100\nborder_color = ${options.panelColour} 0\npanel_background_id = 1\n`
+      : '';
+    writeFileSync(tint2rc, background + tint2Config(options.panelEdge ?? 'bottom') + (options.panelMonitor !== undefined ? `panel_monitor = ${options.panelMonitor}\n` : ''));
     start('tint2', ['-c', tint2rc]);
     // The window manager publishes the reserved strip as a smaller work area.
     await awaitStep(async () => {
