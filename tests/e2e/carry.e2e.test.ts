@@ -291,6 +291,11 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
         }, 'standing and breathing in the air');
         expect(scene.clip).toBe('Idle_Loop');
         expect((await probe.controller()).ground).toBeNull();
+        // The hanging sway and the carry's turn ease out: it stands upright, facing the front, where it was let go.
+        await waitFor(async () => {
+          const { rootRotation, liftPhysics } = await probe.scene();
+          return rootRotation.every((angle) => Math.abs(angle) < 0.01) && liftPhysics.weight < 0.01 ? true : undefined;
+        }, 'standing upright, facing the front');
         await x11().screenshot(`/tmp/mossle-carry-gravity-off-${windowManager}.png`);
       } finally {
         await gravity(true);
