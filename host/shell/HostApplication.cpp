@@ -23,6 +23,7 @@
 #include "core/Envelope.h"
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
+#include "core/SupervisorPolicy.h"
 #include "update/UpdateServices.h"
 
 namespace mossle {
@@ -35,6 +36,12 @@ constexpr double kPetPageSilenceLimitSeconds = 45;
 // The panel page asks the host which page to show as soon as it starts, and is quiet for as long as it stays
 // hidden after that: only a first call that never comes counts.
 constexpr double kPanelPageFirstCallLimitSeconds = 30;
+
+// A page that cannot be brought back (the engine's helper processes died): the application ends with the status
+// that asks its supervisor for a fresh start, which brings a new engine.
+void startAfresh() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStartAgainExitStatus); });
+}
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
@@ -133,7 +140,7 @@ Status HostApplication::start() {
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
     services_->setPetWindow(pet);
     followPetWindow(pet);
-    new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
+    new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); }, startAfresh);
     // A page that stops calling the host is frozen on screen: its renderer is ended and the page reloaded.
     new PageWatchdog(pet, QStringLiteral("pet page"), PageSilence(kPetPageSilenceLimitSeconds, kPetPageSilenceLimitSeconds));
 
@@ -155,7 +162,7 @@ Status HostApplication::setup() {
     services_->setPanelWindow(panel);
     attachUpdateServices(*panel, [this] { services_->quit(); });
     // Without its page the panel is hidden (telling the pet, so that it walks again) until it is reloaded.
-    new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); });
+    new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); }, startAfresh);
     // A panel page that never reaches the host (its channel did not come up) would leave the menu dead.
     new PageWatchdog(panel, QStringLiteral("panel page"),
                      PageSilence(std::numeric_limits<double>::infinity(), kPanelPageFirstCallLimitSeconds));

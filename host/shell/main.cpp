@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +10,13 @@
 
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
+#include "CrashCapture.h"
 #include "HostApplication.h"
 #include "MainThreadWatchdog.h"
 #include "MemoryTrim.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
+#include "core/DataDirectory.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
@@ -47,11 +48,8 @@ void prepareEngine() {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-QString dataDirectory() {
-    const QByteArray overridden = qgetenv("MOSSLE_DATA_DIR");
-    if (!overridden.isEmpty()) return QDir(QString::fromLocal8Bit(overridden)).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Mossle";
-}
+// The supervisor finds the same folder (its crash reports go there).
+QString dataDirectory() { return QString::fromLocal8Bit(mossle::dataDirectory().c_str()); }
 
 bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
@@ -121,6 +119,7 @@ int main(int argc, char** argv) {
         reportStartFailure(started.error());
         return 1;
     }
+    mossle::rearmCrashCapture();  // the web engine is up: whatever it set, faults are reported
     mossle::reportStarted();
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
