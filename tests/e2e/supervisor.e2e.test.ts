@@ -109,11 +109,13 @@ describe('a crash of the application', () => {
     await backAfter(killed, 'a SIGKILL');
   });
 
-  test('killing the web engine\'s zygote brings the pet back through a fresh start of the application', async () => {
+  test('killing the web engine\'s zygote and its renderers brings the pet back through a fresh start of the application', async () => {
     const application = applicationProcess(app)!;
     const zygotes = descendants(application).filter((pid) => commandLine(pid).includes('--type=zygote') && parentOf(pid) === application);
     expect(zygotes.length).toBeGreaterThan(0);
-    for (const pid of zygotes) process.kill(pid, 'SIGKILL');
+    // The zygote first, so that no renderer can be forked again; then the renderers it had forked.
+    const renderers = zygotes.flatMap((pid) => descendants(pid));
+    for (const pid of [...zygotes, ...renderers]) process.kill(pid, 'SIGKILL');
     await waitFor(
       async () => (/^Mossle asked to be started again \(its pages could not be brought back\); starting it again in [\d.]+ s$/m.test(app.output()) ? true : undefined),
       'the application asking for a fresh start',
