@@ -5,7 +5,9 @@
  *   npm run bench:soak -- --hours N          how long to run (default 1; fractions allowed)
  *   options: --sample-minutes N (default 5), --reload-minutes N (a reload of the pet page, default 90),
  *            --warm-up-hours N (samples before this are left out of the slope, default 1),
- *            --out FILE (the samples as JSON, rewritten after each one; default build/soak/soak-<start>.json)
+ *            --out FILE (the samples as JSON, rewritten after each one; default build/soak/soak-<start>.json),
+ *            --follow-mouse (mouse follow on all day, the head turning after the pointer, instead of a turn of it
+ *            in each round)
  *
  * One round of the day, again and again: walks and other actions, a carry with a drop, the menu opened and
  * closed, a size change, mouse follow on with the pointer moving and still (the head turning), off again,
@@ -34,6 +36,7 @@ export async function main(args: string[]): Promise<void> {
   const hours = numberOption(args, '--hours', 1);
   const sampleMinutes = numberOption(args, '--sample-minutes', 5);
   const reloadMinutes = numberOption(args, '--reload-minutes', 90);
+  const followAllDay = args.includes('--follow-mouse');
   const warmUpHours = args.includes('--warm-up-hours') ? Number(args[args.indexOf('--warm-up-hours') + 1]) : 1;
   const startedAt = Date.now();
   const out = resolve(args.includes('--out') ? args[args.indexOf('--out') + 1] : `build/soak/soak-${new Date(startedAt).toISOString().replace(/[:.]/g, '-')}.json`);
@@ -117,6 +120,7 @@ export async function main(args: string[]): Promise<void> {
     probe = new PetProbe(desktop, app);
     knownApplication = applicationProcess(app);
     await probe.shown(120_000);
+    if (followAllDay) await command({ type: 'follow', mode: 'mouse' });
   }
 
   async function walkAndAct(round: number): Promise<void> {
@@ -159,7 +163,7 @@ export async function main(args: string[]): Promise<void> {
       await sleep(250);
     }
     await sleep(8000); // idle in mouse follow, the pointer still
-    await command({ type: 'follow', mode: 'off' });
+    if (!followAllDay) await command({ type: 'follow', mode: 'off' });
   }
 
   async function blink(): Promise<void> {
@@ -187,10 +191,12 @@ export async function main(args: string[]): Promise<void> {
     reloads++;
     await waitFor(async () => ((await app.pet.evaluate('!!window.mossleHost && !!window.petDebug')) ? true : undefined), 'the pet page reloaded', 120_000);
     await probe.shown(120_000);
+    if (followAllDay) await command({ type: 'follow', mode: 'mouse' });
   }
 
-  console.log(`[soak] ${hours} h, a sample every ${sampleMinutes} min, a reload every ${reloadMinutes} min; samples to ${out}`);
+  console.log(`[soak] ${hours} h${followAllDay ? ' in mouse follow' : ''}, a sample every ${sampleMinutes} min, a reload every ${reloadMinutes} min; samples to ${out}`);
   await probe.shown();
+  if (followAllDay) await command({ type: 'follow', mode: 'mouse' });
   await sample();
   let nextSampleAt = Date.now() + sampleMinutes * 60_000;
   let nextReloadAt = Date.now() + reloadMinutes * 60_000;
