@@ -10,9 +10,10 @@
  *            in each round)
  *
  * One round of the day, again and again: walks and other actions, a carry with a drop, the menu opened and
- * closed, a size change, mouse follow on with the pointer moving and still (the head turning), off again,
+ * closed, another size for a few seconds and back, mouse follow on with the pointer moving and still (the head turning), off again,
  * clicks on the head (blinks), other applications' windows opened, moved and closed (xterms), and now and then a
- * reload of the pet page. A step that fails is counted and the day goes on; an application that was started
+ * reload of the pet page. Samples are taken between rounds, so each finds the pet in the same state (its usual
+ * size, nothing open). A step that fails is counted and the day goes on; an application that was started
  * again by its supervisor is found again. Ctrl-C ends the run early with the figures so far.
  */
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -29,7 +30,8 @@ import { trends, type MemorySample } from './support/memorySeries';
 import { pssMiB, processRole } from './support/processFigures';
 import { processTree } from './processCpu';
 
-const SIZES = [320, 480, 160, 640, 320, 800];
+const USUAL_SIZE = 320;
+const SIZES = [480, 160, 640, 800, 1600];
 const ACTIONS = ['walk', 'wave', 'dance', 'jump', 'breath'];
 
 export async function main(args: string[]): Promise<void> {
@@ -147,11 +149,17 @@ export async function main(args: string[]): Promise<void> {
     await waitFor(async () => ((await x11.windowInfo(app.panelWindow)).mapState !== 'IsViewable' ? true : undefined), 'the menu hidden');
   }
 
-  async function changeSize(round: number): Promise<void> {
-    const width = SIZES[round % SIZES.length];
+  async function setSize(width: number): Promise<void> {
     const answer = await command({ type: 'size', width });
     if (!answer.ok) throw new Error(`size ${width}: ${answer.error}`);
     await waitFor(async () => ((await probe.window()).width === width ? true : undefined), `the pet ${width} wide`, 60_000);
+  }
+
+  /** Another size for a while; the round ends at the usual size again, so samples compare like with like. */
+  async function changeSize(round: number): Promise<void> {
+    await setSize(SIZES[round % SIZES.length]);
+    await sleep(3000);
+    await setSize(USUAL_SIZE);
   }
 
   async function followTheMouse(): Promise<void> {
@@ -216,16 +224,18 @@ export async function main(args: string[]): Promise<void> {
       for (const [name, body] of steps) {
         if (stopping) break;
         await step(name, body);
-        if (Date.now() >= nextReloadAt) {
-          await step('reload', reloadPetPage);
-          nextReloadAt = Date.now() + reloadMinutes * 60_000;
-        }
-        if (Date.now() >= nextSampleAt) {
-          await sample();
-          nextSampleAt += sampleMinutes * 60_000;
-        }
       }
       rounds++;
+      if (Date.now() >= nextReloadAt) {
+        await step('reload', reloadPetPage);
+        nextReloadAt = Date.now() + reloadMinutes * 60_000;
+      }
+      // Between rounds: the pet at its usual size, the menu closed, no xterm open; a few seconds to settle.
+      if (Date.now() >= nextSampleAt) {
+        await sleep(5000);
+        await sample();
+        nextSampleAt += sampleMinutes * 60_000;
+      }
     }
     await sample();
   } finally {
