@@ -11,8 +11,8 @@ import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { Vector3, type Bone, type SkinnedMesh } from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
-import { HairConfig, regionWeights } from '../../web/pet/scene/hairRegions';
-import { HairSpring } from '../../web/pet/scene/hairSpring';
+import { HairConfig, regionWeights } from '../../web/pet/scene/physics/hairRegions';
+import { HairSpring } from '../../web/pet/scene/physics/hairSpring';
 
 const STAGE_HEIGHT = 391;
 const PIXELS_PER_UNIT = STAGE_HEIGHT / 5.6;

@@ -1,6 +1,6 @@
 import { Vector3, type SkinnedMesh } from 'three';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { HairConfig, regionWeights } from '../../web/pet/scene/hairRegions';
+import { HairConfig, regionWeights } from '../../web/pet/scene/physics/hairRegions';
 import { viewCells } from './testSupport/depthView';
 import { loadCharacter, type LoadedCharacter } from './testSupport/loadCharacter';
 

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { BridgeEvents } from '../bridge/bridgeEvents';
 import type { SceneBridge, SceneEventMap } from '../bridge/sceneBridge';
 import { ManualClock, settle } from '../bridge/testing/manualClock';
-import type { Character } from '../scene/character';
+import type { Character } from '../scene/model/character';
 import { Attention } from './attention';
 import { CameraMessages } from './cameraMessages';
 import { CameraTracker } from './cameraTracker';

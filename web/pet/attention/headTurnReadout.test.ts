@@ -1,6 +1,6 @@
 import { Quaternion } from 'three';
 import { describe, expect, it } from 'vitest';
-import { poseHead } from '../scene/headPose';
+import { poseHead } from '../scene/pose/headPose';
 import { poseRig } from '../scene/testing/poseRig';
 import { measuredHeadTurn } from './headTurnReadout';
 

@@ -4,7 +4,7 @@ import { DesktopController } from '../desktop/desktopController';
 import { pageScale, type DesktopSnapshot, type WindowSurface } from '../desktop/desktopRecords';
 import { BridgeEvents } from './bridgeEvents';
 import type { DesktopPorts } from './desktopPorts';
-import { DragTracker } from './dragTracker';
+import { DesktopDrag } from './desktopDrag';
 import { MotionAccumulator } from './motionAccumulator';
 import { readPetCommand, REFUSED, type PetCommand } from './petCommand';
 import type { DurableSettings } from './durableSettings';
@@ -14,6 +14,7 @@ import { PlacementQueue } from './placementQueue';
 import { pollPeriod } from './pollCadence';
 import { startPollLoop, type PollLoop } from './pollLoop';
 import { readDesktopWatch, type DesktopWatch } from './desktopWatch';
+import { WindowListWatch } from './windowListWatch';
 import { tickSteps } from './tickSteps';
 import {
   viewportFromSnapshot,
@@ -24,9 +25,6 @@ import {
   type SceneEventMap,
 } from './sceneBridge';
 
-export const WINDOW_LIST_PERIOD_MS = 750;
-/** With the host reporting window changes, the list is read on each report and otherwise only this often. */
-export const WATCHED_WINDOW_LIST_PERIOD_MS = 10_000;
 export const SETTINGS_SAVE_PERIOD_MS = 5000;
 /** Seconds a walk asked for by the scene may last. */
 const REQUESTED_WALK_SECONDS = 30;
@@ -60,8 +58,8 @@ export class DesktopSession {
   private readonly events = new BridgeEvents<SceneEventMap>();
   private readonly placement: PlacementQueue;
   private readonly windowMotion = new MotionAccumulator();
-  private readonly dragMotion = new MotionAccumulator();
-  private readonly tracker: DragTracker;
+  private readonly drag: DesktopDrag;
+  private readonly windowList: WindowListWatch;
   private latest: DesktopSnapshot;
   private lastPoll: number;
   private isReady = false;
@@ -81,17 +79,7 @@ export class DesktopSession {
   /** A full-screen window hides the pet: the controller holds still until it is back. */
   private covered = false;
   private lastActivity = Number.NEGATIVE_INFINITY;
-  private lastWindowList = Number.NEGATIVE_INFINITY;
-  /** Window lists the host sent with its change reports. */
-  private windowListsReceived = 0;
-  private windowListInFlight = false;
-  private windowListAgain = false;
   private poll: PollLoop | null = null;
-  /**
-   * Drags begun so far. A snapshot asked for before the current drag began read the button before the press
-   * reached the page: it would take the press for a release.
-   */
-  private dragsBegun = 0;
 
   constructor(options: DesktopSessionOptions) {
     const { host, ports, settings, snapshot } = options;
@@ -119,10 +107,23 @@ export class DesktopSession {
       onState: (state) => this.events.emit('locomotion', state),
     });
     this.controller.unitScale = snapshot.scale;
-    this.tracker = new DragTracker({
-      onLift: (id) => this.events.emit('dragLift', { id }),
-      onDirection: (id, direction) => this.events.emit('dragDirection', { id, direction }),
-      onEnd: (id) => this.events.emit('dragEnd', { id, reason: 'release' }),
+    this.drag = new DesktopDrag({
+      controller: this.controller,
+      events: this.events,
+      setDragging: (active) => this.fireAndForget('set_dragging', { active }),
+      began: () => {
+        // The next snapshot takes click-through off the window and starts tracking the pointer: now.
+        this.noteActivity();
+        this.poll?.wake();
+      },
+      ended: () => this.saveSettings(),
+    });
+    this.windowList = new WindowListWatch({
+      host,
+      ports,
+      ready: () => this.isReady,
+      hostReports: () => this.watch.windows,
+      apply: (windows) => this.applyWindows(windows),
     });
     this.bridge = this.buildBridge(viewportFromSnapshot(snapshot));
   }
@@ -137,22 +138,20 @@ export class DesktopSession {
     host.listen('pet-command', (payload) => void this.handleCommand(payload));
     host.listen('desktop-watch', (payload) => {
       this.watch = readDesktopWatch(payload);
-      this.refreshWindows();
+      this.windowList.refresh();
     });
     host.listen('windows-changed', (payload) => {
       this.noteActivity();
       // The host sends the new list along; without it the page asks for the list itself.
-      if (Array.isArray(payload)) this.takeWindows(payload as WindowSurface[]);
-      else this.refreshWindows();
+      if (Array.isArray(payload)) this.windowList.take(payload as WindowSurface[]);
+      else this.windowList.refresh();
     });
     host.listen('full-screen', (payload) => {
       this.covered = payload === true;
       this.noteActivity();
       this.poll?.wake();
     });
-    ports.timers.setInterval(() => {
-      if (!this.watch.windows || ports.clock() - this.lastWindowList >= WATCHED_WINDOW_LIST_PERIOD_MS) this.refreshWindows();
-    }, WINDOW_LIST_PERIOD_MS);
+    this.windowList.start();
     ports.timers.setInterval(() => {
       if (this.isReady && !this.dragActive) this.saveSettings();
     }, SETTINGS_SAVE_PERIOD_MS);
@@ -189,7 +188,7 @@ export class DesktopSession {
   }
 
   private get dragActive(): boolean {
-    return this.tracker.gesture !== null;
+    return this.drag.active;
   }
 
   private buildBridge(viewport: SceneBridge['viewport']): SceneBridge {
@@ -212,9 +211,9 @@ export class DesktopSession {
       onViewport: on('viewport'),
       onPause: on('pause'),
       hover: () => undefined,
-      startDrag: (id, press) => this.startDrag(id, press),
-      setDragAnchor: (anchor) => this.tracker.setAnchor(anchor, pageScale(this.latest.scale)),
-      endDrag: (id) => this.finishDrag(id),
+      startDrag: (id, press) => this.drag.begin(id, press, this.latest),
+      setDragAnchor: (anchor) => this.drag.setAnchor(anchor, pageScale(this.latest.scale)),
+      endDrag: (id) => this.drag.finish(id),
       setCameraState: (state) => this.setCameraState(state),
       setCharacterProjection: (mask) => {
         this.controller.region.setProjection(mask);
@@ -239,7 +238,7 @@ export class DesktopSession {
   private async pollDesktop(): Promise<void> {
     const { controller, ports } = this;
     const previous = this.latest;
-    const dragsBefore = this.dragsBegun;
+    const dragsBefore = this.drag.begun;
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.latest = snapshot;
     controller.unitScale = snapshot.scale;
@@ -279,14 +278,7 @@ export class DesktopSession {
       if (snapshot.x !== previous.x || snapshot.y !== previous.y) this.noteActivity();
     }
 
-    const gesture = this.tracker.gesture;
-    if (gesture && dragsBefore === this.dragsBegun) {
-      this.tracker.setScale(s);
-      this.events.emit('dragPointer', { id: gesture.id, ...this.dragMotion.update(snapshot.x, snapshot.y, snapshot.scale), at: now });
-      const result = this.tracker.update({ x: snapshot.x, y: snapshot.y }, snapshot.left);
-      if (result && 'released' in result) this.finishDrag(result.id);
-      else if (result) controller.dragTo(result.position.x, result.position.y);
-    }
+    this.drag.follow(snapshot, now, dragsBefore);
 
     // Hidden behind a full-screen window the character holds still, so it comes back where it was.
     if (this.isReady && !this.resizing && !this.covered) {
@@ -309,86 +301,10 @@ export class DesktopSession {
     };
   }
 
-  /** A window list as the host sent it with a change report: newer than any list asked for before it. */
-  private takeWindows(windows: WindowSurface[]): void {
-    if (!this.isReady) return;
-    this.windowListsReceived += 1;
-    this.lastWindowList = this.ports.clock();
-    this.applyWindows(windows);
-  }
-
   private applyWindows(windows: WindowSurface[]): void {
     this.controller.setWindows(windows);
     // A window under the character may have moved: the controller follows at the next poll, now.
     if (this.watch.windows && !this.covered) this.poll?.wake();
-  }
-
-  /** Reads the window list, one request at a time: a refresh asked for meanwhile runs when it is answered. */
-  private refreshWindows(): void {
-    if (!this.isReady) return;
-    if (this.windowListInFlight) {
-      this.windowListAgain = true;
-      return;
-    }
-    this.windowListInFlight = true;
-    this.lastWindowList = this.ports.clock();
-    const received = this.windowListsReceived;
-    this.host
-      .invoke<WindowSurface[]>('window_surfaces')
-      .then((windows) => {
-        // A list the host sent meanwhile is newer than this answer.
-        if (Array.isArray(windows) && received === this.windowListsReceived) this.applyWindows(windows);
-      })
-      .catch((error) => this.ports.log('[desktop]', error))
-      .finally(() => {
-        this.windowListInFlight = false;
-        if (this.windowListAgain) {
-          this.windowListAgain = false;
-          this.refreshWindows();
-        }
-      });
-  }
-
-  // ── drag ──
-
-  private startDrag(id: unknown, press?: unknown): void {
-    if (this.dragActive) return;
-    this.dragsBegun += 1;
-    const { x, y } = this.pressOnDesktop(press) ?? this.latest;
-    this.dragMotion.reset(x, y);
-    this.tracker.begin(id, { x, y }, { x: this.controller.x, y: this.controller.y });
-    this.controller.beginDrag();
-    this.fireAndForget('set_dragging', { active: true });
-    // The next snapshot takes click-through off the window and starts tracking the pointer: now.
-    this.noteActivity();
-    this.poll?.wake();
-  }
-
-  /**
-   * The press in desktop pixels, from the window's position and the point in the page. The last polled
-   * cursor can be older than the press (the poll slows down at rest), and a stale start would make a small
-   * move count as a lift.
-   */
-  private pressOnDesktop(press: unknown): { x: number; y: number } | null {
-    const point = press as { x?: unknown; y?: unknown } | null;
-    if (typeof point?.x !== 'number' || typeof point.y !== 'number' || !Number.isFinite(point.x) || !Number.isFinite(point.y)) return null;
-    // The window where the X server has it: the controller's position can hold a fraction of a pixel the
-    // window does not, and a start a fraction off makes a 6-pixel move fall short of a lift.
-    const { windowX, windowY, scale } = this.latest;
-    const s = pageScale(scale);
-    return { x: windowX + point.x * s, y: windowY + point.y * s };
-  }
-
-  /** Ends the drag with this id exactly once, whichever side (host release or scene) reports it first. */
-  private finishDrag(id: unknown): void {
-    const gesture = this.tracker.gesture;
-    if (!gesture || gesture.id !== id) return;
-    const lifted = gesture.lifted;
-    this.tracker.clear();
-    this.fireAndForget('set_dragging', { active: false });
-    if (lifted) this.controller.drop();
-    else this.controller.cancelDrag();
-    this.saveSettings();
   }
 
   // ── scene reports ──

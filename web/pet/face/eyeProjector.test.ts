@@ -1,7 +1,7 @@
 import { Group, Mesh, MathUtils, Raycaster, SkinnedMesh, SphereGeometry, SRGBColorSpace, Vector3, type Object3D } from 'three';
 import { beforeAll, describe, expect, it, vi } from 'vitest';
-import { setUpCharacter, type Character } from '../scene/character';
-import { pickWithRay } from '../scene/picking';
+import { setUpCharacter, type Character } from '../scene/model/character';
+import { pickWithRay } from '../scene/pointer/picking';
 import { hasShippedModel, loadShippedModel } from '../scene/testing/shippedModel';
 import { defaultEyeConfig } from './eyeConfig';
 import { EyeProjector, NEEDS_SKINNED_HEAD, SHELL_NAME } from './eyeProjector';

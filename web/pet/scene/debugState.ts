@@ -1,12 +1,12 @@
 import { Vector3, type OrthographicCamera, type Object3D } from 'three';
-import type { ActionDirector } from './actionDirector';
-import type { Character } from './character';
-import type { DragState } from './dragState';
-import type { GripScreenPoint } from './gripPoint';
-import { HEAD_TILT_DEGREES } from './headPose';
-import type { LiftPhysics, LiftSnapshot } from './liftPhysics';
-import type { PoseComposer } from './poseComposer';
-import type { DrawCounts } from './stageDrawing';
+import type { ActionDirector } from './actions/actionDirector';
+import type { Character } from './model/character';
+import type { DragState } from './pointer/dragState';
+import type { GripScreenPoint } from './pointer/gripPoint';
+import { HEAD_TILT_DEGREES } from './pose/headPose';
+import type { LiftPhysics, LiftSnapshot } from './physics/liftPhysics';
+import type { PoseComposer } from './pose/poseComposer';
+import type { DrawCounts } from './stage/stageDrawing';
 
 export interface ProjectionReadout {
   samples: number;

@@ -3,10 +3,11 @@ import { createHeadLook } from '../attention/createHeadLook';
 import { EyeProjector } from '../face/eyeProjector';
 import { GarmentProjector } from '../garments/garmentProjector';
 import { garmentThree } from '../garments/garmentThree';
-import { CharacterProjection } from './characterProjection';
-import { canvasCoverageSurface } from './coverageSurface';
-import { startPetScene, type PetSceneWindow } from './petScene';
-import { createPointerInteraction } from './pointerInteraction';
+import { CharacterProjection } from './silhouette/characterProjection';
+import { canvasCoverageSurface } from './silhouette/coverageSurface';
+import { startPetScene } from './petScene';
+import type { PetSceneWindow } from './petSceneWindow';
+import { createPointerInteraction } from './pointer/pointerInteraction';
 import { sceneExtensions } from './sceneExtensions';
 
 sceneExtensions.createPointerInteraction ??= createPointerInteraction;

@@ -1,20 +1,13 @@
 import { SkeletonHelper } from 'three';
-import { HEAD_MESH, setUpCharacter } from './character';
-import { EyeLabControls, eyeLabTarget } from './eyeLabControls';
-import { gripScreenPoint, updateGuideLine } from './gripPoint';
-import type { LoadedModel } from './modelLoading';
-import { PoseComposer } from './poseComposer';
-import { DEFAULT_MODEL_WIDTH, walkBounds } from './previewWalker';
+import { HEAD_MESH, setUpCharacter } from './model/character';
+import { EyeLabControls, eyeLabTarget } from './lab/eyeLabControls';
+import { updateGuideLine } from './pointer/gripPoint';
+import type { LoadedModel } from './model/modelLoading';
+import { PoseComposer } from './pose/poseComposer';
+import { DEFAULT_MODEL_WIDTH, walkBounds } from './actions/previewWalker';
 import type { RunningScene } from './runningScene';
 import type { EyeProjection, SceneExtensions } from './sceneExtensions';
-import type { PetSceneWindow } from './petScene';
-
-/** Where the character's grip point lies on screen, or null before the model exists. */
-export function gripPointOnScreen(scene: RunningScene): ReturnType<typeof gripScreenPoint> | null {
-  const { character, stage } = scene;
-  if (!character) return null;
-  return gripScreenPoint(character.model, character.gripBone, stage.camera, stage.renderer.domElement.getBoundingClientRect());
-}
+import type { PetSceneWindow } from './petSceneWindow';
 
 /**
  * The eyes changed: the page's configuration follows them (an exported file starts from it), and so do the

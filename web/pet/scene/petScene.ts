@@ -1,35 +1,20 @@
-import type { SceneBridge } from '../bridge/sceneBridge';
-import { ActionDirector } from './actionDirector';
-import type { ModelInfo } from './character';
-import { restingDrag } from './dragState';
-import { FramePacer } from './framePacing';
-import { RestDrawGate } from './restDrawGate';
-import { startFrameLoop } from './frameLoop';
-import { LabControls } from './labControls';
-import { LiftPhysics } from './liftPhysics';
-import { loadFailureText, parseModel } from './modelLoading';
+import { ActionDirector } from './actions/actionDirector';
+import { restingDrag } from './pointer/dragState';
+import { FramePacer } from './frame/framePacing';
+import { RestDrawGate } from './frame/restDrawGate';
+import { startFrameLoop } from './frame/frameLoop';
+import { LabControls } from './lab/labControls';
+import { LiftPhysics } from './physics/liftPhysics';
+import { loadFailureText, parseModel } from './model/modelLoading';
 import { setUpModel } from './modelSetUp';
-import { RootBody } from './rootBody';
+import { RootBody } from './actions/rootBody';
 import type { RunningScene } from './runningScene';
 import { petDebugHooks } from './sceneDebug';
-import type { EyeProjection, GarmentProjection, HeadLook, SceneExtensions } from './sceneExtensions';
+import type { HeadLook, SceneExtensions } from './sceneExtensions';
+import type { PetSceneWindow } from './petSceneWindow';
 import { sceneContext, wireBridgeEvents, wireLab } from './sceneWiring';
-import { stageDrawing } from './stageDrawing';
-import { setUpStage, watchStageSize } from './stageSetUp';
-
-/** The window globals the scene reads and writes. */
-export interface PetSceneWindow {
-  desktopPet?: SceneBridge;
-  PET_MODEL?: string;
-  EYE_CONFIG?: unknown;
-  FIXED_GARMENT_PROJECT?: unknown;
-  modelInfo?: ModelInfo;
-  petGarment?: GarmentProjection;
-  eyeProjection?: EyeProjection;
-  desktopGarmentObjectCount?: number;
-  petReady?: boolean;
-  petDebug?: Record<string, unknown>;
-}
+import { stageDrawing } from './stage/stageDrawing';
+import { setUpStage, watchStageSize } from './stage/stageSetUp';
 
 export interface PetSceneOptions {
   window: Window & PetSceneWindow;

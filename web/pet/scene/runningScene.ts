@@ -1,15 +1,15 @@
 import type { SkeletonHelper } from 'three';
 import type { SceneBridge } from '../bridge/sceneBridge';
-import type { ActionDirector } from './actionDirector';
-import type { Character } from './character';
-import type { DragState } from './dragState';
-import type { FramePacer } from './framePacing';
-import type { ScreenMotion } from './hairSpring';
-import type { EyeLabControls } from './eyeLabControls';
-import type { LabControls } from './labControls';
-import type { LiftPhysics } from './liftPhysics';
-import type { PoseComposer } from './poseComposer';
-import type { RestDrawGate } from './restDrawGate';
+import type { ActionDirector } from './actions/actionDirector';
+import type { Character } from './model/character';
+import type { DragState } from './pointer/dragState';
+import type { FramePacer } from './frame/framePacing';
+import type { ScreenMotion } from './physics/hairSpring';
+import type { EyeLabControls } from './lab/eyeLabControls';
+import type { LabControls } from './lab/labControls';
+import type { LiftPhysics } from './physics/liftPhysics';
+import type { PoseComposer } from './pose/poseComposer';
+import type { RestDrawGate } from './frame/restDrawGate';
 import type {
   CharacterProjection,
   EyeProjection,
@@ -17,9 +17,9 @@ import type {
   HeadLook,
   PointerInteraction,
 } from './sceneExtensions';
-import type { SceneStage } from './sceneStage';
-import type { StageDrawing } from './stageDrawing';
-import type { SceneModeSettings, StageSize } from './viewport';
+import type { SceneStage } from './stage/sceneStage';
+import type { StageDrawing } from './stage/stageDrawing';
+import type { SceneModeSettings, StageSize } from './stage/viewport';
 
 /** Cost of the character projection's samples, for the debug read-out. */
 export interface ProjectionCost {

@@ -1,8 +1,15 @@
 import { Vector3 } from 'three';
-import { HEAD_MESH } from './character';
+import { HEAD_MESH } from './model/character';
 import { debugState, type ProjectionReadout } from './debugState';
-import { gripPointOnScreen } from './modelSetUp';
+import { gripScreenPoint } from './pointer/gripPoint';
 import type { RunningScene } from './runningScene';
+
+/** Where the character's grip point lies on screen, or null before the model exists. */
+export function gripPointOnScreen(scene: RunningScene): ReturnType<typeof gripScreenPoint> | null {
+  const { character, stage } = scene;
+  if (!character) return null;
+  return gripScreenPoint(character.model, character.gripBone, stage.camera, stage.renderer.domElement.getBoundingClientRect());
+}
 
 function projectionReadout(scene: RunningScene): ProjectionReadout | null {
   const { projection } = scene;

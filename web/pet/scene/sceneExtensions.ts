@@ -6,11 +6,11 @@ import type { Camera, Mesh, Object3D, OrthographicCamera, Quaternion, Vector2, V
 import type { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import type { SceneBridge } from '../bridge/sceneBridge';
 import type { ProjectionMask } from '../desktop/projectionMask';
-import type { ActionDirector } from './actionDirector';
-import type { Character } from './character';
-import type { DragState } from './dragState';
-import type { HeadLookAngles } from './headPose';
-import type { LiftPhysics } from './liftPhysics';
+import type { ActionDirector } from './actions/actionDirector';
+import type { Character } from './model/character';
+import type { DragState } from './pointer/dragState';
+import type { HeadLookAngles } from './pose/headPose';
+import type { LiftPhysics } from './physics/liftPhysics';
 
 /** The running scene as extensions see it; `character` is null until the model is set up. */
 export interface SceneContext {

@@ -1,6 +1,6 @@
 import { MathUtils } from 'three';
-import { isAction } from './actionSet';
-import { reactToLocomotion } from './locomotionReaction';
+import { isAction } from './actions/actionSet';
+import { reactToLocomotion } from './actions/locomotionReaction';
 import type { RunningScene } from './runningScene';
 import type { SceneContext } from './sceneExtensions';
 

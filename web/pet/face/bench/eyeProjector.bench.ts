@@ -4,7 +4,7 @@
  * face canvas). Run with `npm run bench:eyes`.
  */
 import type { Mesh } from 'three';
-import { setUpCharacter } from '../../scene/character';
+import { setUpCharacter } from '../../scene/model/character';
 import { loadShippedModel } from '../../scene/testing/shippedModel';
 import { Group } from 'three';
 import { EyeProjector } from '../eyeProjector';

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
-import { ActionClips, ActionDescriptions, ActionTitles, CLIP_CREDIT, sourceLabel, type ActionName } from '../actionSet';
+import { ActionClips, ActionDescriptions, ActionTitles, CLIP_CREDIT, sourceLabel, type ActionName } from '../actions/actionSet';
 import { countPixels } from '../../../../tests/browser/support/screenshotPixels';
 import { framesPassed, sceneReady, sceneState } from './scenePageProbe';
 

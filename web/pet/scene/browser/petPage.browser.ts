@@ -2,7 +2,7 @@ import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { ActionClips, ActionTitles } from '../actionSet';
+import { ActionClips, ActionTitles } from '../actions/actionSet';
 import { usePagesInChromium } from '../../../../tests/browser/support/pagesInChromium';
 import { decodeScreenshot, pixelArea } from '../../../../tests/browser/support/screenshotPixels';
 import { fakeBridge } from './bridgeStandIn';

@@ -2,8 +2,8 @@
  * A stand-in for the 2D canvas in Node: fills convex polygons with exact area coverage per cell and blends
  * them as the canvas does (opaque black, source-over), so alpha = covered share × 255.
  */
-import type { GridPoint } from '../convexHull';
-import type { CoverageSurface } from '../coverageSurface';
+import type { GridPoint } from '../silhouette/convexHull';
+import type { CoverageSurface } from '../silhouette/coverageSurface';
 
 const COLUMNS = 40;
 const ROWS = 56;

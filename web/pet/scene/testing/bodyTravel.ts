@@ -1,6 +1,6 @@
 import { Vector3 } from 'three';
-import { DESKTOP_DRAG_HEIGHT } from '../gesture';
-import { SceneModes } from '../viewport';
+import { DESKTOP_DRAG_HEIGHT } from '../pointer/gesture';
+import { SceneModes } from '../stage/viewport';
 import type { PoseRig } from './poseRig';
 
 /** The parts whose jumps show: the hands and the feet. */

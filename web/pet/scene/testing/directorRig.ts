@@ -1,6 +1,6 @@
 import { AnimationAction, AnimationMixer } from 'three';
-import { ActionDirector, type AnimationReport, type CharacterBody } from '../actionDirector';
-import type { ActionName } from '../actionSet';
+import { ActionDirector, type AnimationReport, type CharacterBody } from '../actions/actionDirector';
+import type { ActionName } from '../actions/actionSet';
 import { createFixtureModel } from './fixtureModel';
 
 /** Repeats the given values, for deterministic "random" choices. */

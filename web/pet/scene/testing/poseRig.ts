@@ -1,11 +1,11 @@
 import { Group, Scene } from 'three';
-import { ActionDirector } from '../actionDirector';
-import { setUpCharacter, type Character } from '../character';
-import { restingDrag, type DragState } from '../dragState';
-import { LiftPhysics } from '../liftPhysics';
-import type { LoadedModel } from '../modelLoading';
-import { PoseComposer } from '../poseComposer';
-import { RootBody } from '../rootBody';
+import { ActionDirector } from '../actions/actionDirector';
+import { setUpCharacter, type Character } from '../model/character';
+import { restingDrag, type DragState } from '../pointer/dragState';
+import { LiftPhysics } from '../physics/liftPhysics';
+import type { LoadedModel } from '../model/modelLoading';
+import { PoseComposer } from '../pose/poseComposer';
+import { RootBody } from '../actions/rootBody';
 import { createFixtureModel, type FixtureOptions } from './fixtureModel';
 import { sequence } from './directorRig';
 

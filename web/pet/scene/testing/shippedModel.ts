@@ -1,7 +1,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
-import type { LoadedModel } from '../modelLoading';
+import type { LoadedModel } from '../model/modelLoading';
 
 /** The character model the page ships, once the asset generator has written it. */
 export const SHIPPED_MODEL = fileURLToPath(new URL('../../../../assets/pet-animated.glb', import.meta.url));
