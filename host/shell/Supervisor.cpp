@@ -220,6 +220,8 @@ std::optional<int> superviseApplication(char** argv) {
         if (!ending) return 1;
         const SupervisorDecision decision = decideAfterEnding(*ending, backoff);
         say(decision.line);
+        // What has to happen when the supervisor gives up on a crashing application (a version on trial
+        // switched back, for instance) goes here, on `decision.gaveUp`.
         if (!decision.restartAfterSeconds || terminationAsked) return decision.exitCode;
         waitSeconds(*decision.restartAfterSeconds);
         if (terminationAsked) return decision.exitCode;
