@@ -5,7 +5,8 @@
  *   npm run bench:soak -- --hours N          how long to run (default 1; fractions allowed)
  *   options: --sample-minutes N (default 5), --reload-minutes N (a reload of the pet page, default 90),
  *            --warm-up-hours N (samples before this are left out of the slope, default 1),
- *            --out FILE (the samples as JSON, rewritten after each one; default build/soak/soak-<start>.json),
+ *            --out FILE (the samples as JSON, rewritten after each one, the application's output beside it in
+ *            FILE.app.log; default build/soak/soak-<start>.json),
  *            --follow-mouse (mouse follow on all day, the head turning after the pointer, instead of a turn of it
  *            in each round)
  *
@@ -94,6 +95,7 @@ export async function main(args: string[]): Promise<void> {
       .sort(([a], [b]) => a.localeCompare(b))
       .map(([role, mib]) => `${role} ${mib.toFixed(1)}`);
     console.log(`[soak] ${(entry.hours * 60).toFixed(1)} min, round ${rounds}: PSS MiB ${parts.join(', ')}; all ${total.toFixed(1)}`);
+    writeFileSync(out.replace(/\.json$/, '') + '.app.log', app.output());
     writeFileSync(out, JSON.stringify({ startedAt: new Date(startedAt).toISOString(), rounds, restarts, reloads, failures: Object.fromEntries(failures), samples }, null, 1));
   }
 
