@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  build-essential cmake pkg-config libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev
+  build-essential cmake pkg-config libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-xfixes0-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   libqt6svg6 qt6-image-formats-plugins libx11-dev nlohmann-json3-dev libsodium-dev libarchive-dev libgtest-dev libgmock-dev
   # crash reports: unwinding and naming the frames of a crashed application (elfutils)
@@ -21,6 +21,8 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
+  dbus-x11
 )
 
 missing=()

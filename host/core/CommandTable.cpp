@@ -11,6 +11,7 @@
 #include "Saturating.h"
 #include "SettingsCopy.h"
 #include "StrictBase64.h"
+#include "WindowShape.h"
 
 namespace mossle {
 
@@ -47,7 +48,11 @@ CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
         {"pet_command", bind(&CommandTable::petCommand)},
         {"save_settings", bind(&CommandTable::saveSettings)},
         {"load_settings", bind(&CommandTable::loadSettings)},
+        {"report_unreadable_settings", bind(&CommandTable::reportUnreadableSettings)},
         {"quit", bind(&CommandTable::quit)},
+        {"set_pet_shape", bind(&CommandTable::setPetShape)},
+        {"set_panel_shape", bind(&CommandTable::setPanelShape)},
+        {"compositor_running", bind(&CommandTable::compositorRunning)},
     };
 }
 
@@ -129,6 +134,26 @@ Result<Json> CommandTable::setProjection(const Arguments& args) {
     return nullOr(shared_.update([&](RuntimeState& s) { s.projection = std::move(bitmap).value(); }));
 }
 
+Result<Json> CommandTable::setPetShape(const Arguments& args) {
+    auto rects = args.any("rects");
+    if (!rects) return rects.takeError();
+    auto shape = decodeWindowShape(*rects);
+    if (!shape) return shape.takeError();
+    if (!services_.hasPetWindow()) return petWindowMissing();
+    return nullOr(services_.setPetShape(*shape));
+}
+
+Result<Json> CommandTable::setPanelShape(const Arguments& args) {
+    auto rects = args.any("rects");
+    if (!rects) return rects.takeError();
+    auto shape = decodeWindowShape(*rects);
+    if (!shape) return shape.takeError();
+    if (!services_.hasPanelWindow()) return fail("设置窗口不存在");
+    return nullOr(services_.setPanelShape(*shape));
+}
+
+Result<Json> CommandTable::compositorRunning(const Arguments&) { return Json(services_.compositorRunning()); }
+
 Result<Json> CommandTable::showPanel(const Arguments& args) {
     auto page = args.text("page");
     if (!page) return page.takeError();
@@ -152,7 +177,7 @@ Result<Json> CommandTable::petCommand(const Arguments& args) {
 Result<Json> CommandTable::saveSettings(const Arguments& args) {
     auto revision = args.number("revision");
     if (!revision) return revision.takeError();
-    if (!(*revision >= 0 && *revision <= 9007199254740991.0 && std::floor(*revision) == *revision))
+    if (!(*revision >= 0 && *revision <= static_cast<double>(kMaxSettingsRevision) && std::floor(*revision) == *revision))
         return fail("invalid args `revision` for command `save_settings`: expected a whole number from 0 to 2^53 - 1");
     auto settings = args.any("settings");
     if (!settings) return settings.takeError();
@@ -167,8 +192,16 @@ Result<Json> CommandTable::loadSettings(const Arguments&) {
     auto text = services_.readSettingsFile();
     if (!text) return text.takeError();
     if (!*text) return Json(nullptr);
-    const auto copy = settingsFromFileText(**text);
-    return copy ? toJson(*copy) : Json(nullptr);
+    if (const auto copy = settingsFromFileText(**text)) return toJson(*copy);
+    // Damaged: kept aside rather than overwritten by the next save. The page starts from web storage, or from
+    // the defaults if that is unreadable too (it then reports so).
+    if (auto aside = services_.setSettingsFileAside()) settingsKeptAs_ = *aside;
+    return Json{{"unreadable", true}};
+}
+
+Result<Json> CommandTable::reportUnreadableSettings(const Arguments&) {
+    services_.tellSettingsUnreadable(settingsKeptAs_);
+    return Json(nullptr);
 }
 
 Result<Json> CommandTable::quit(const Arguments&) {

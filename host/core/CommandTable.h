@@ -39,11 +39,16 @@ private:
     Result<Json> petCommand(const Arguments&);
     Result<Json> saveSettings(const Arguments&);
     Result<Json> loadSettings(const Arguments&);
+    Result<Json> reportUnreadableSettings(const Arguments&);
     Result<Json> quit(const Arguments&);
+    Result<Json> setPetShape(const Arguments&);
+    Result<Json> setPanelShape(const Arguments&);
+    Result<Json> compositorRunning(const Arguments&);
 
     HostServices& services_;
     SharedRuntimeState& shared_;
     std::vector<Entry> entries_;
+    std::string settingsKeptAs_;  // where an unreadable settings file went, once `load_settings` found one
 };
 
 }  // namespace mossle

@@ -17,6 +17,12 @@
 // | "full-screen"    | "pet"   | true / false                 | a full-screen window became active on the pet's    |
 // |                  |         |                              | display (the host has hidden the pet window) / no  |
 // |                  |         |                              | longer is (the pet window is back where it was)    |
+// | "panel-anchor"   | "panel" | {"x", "y"}: logical pixels  | before "panel-page": where the cursor is inside    |
+// |                  |         | from the window's corner, or | the placed window (the menu card's corner goes     |
+// |                  |         | null (not placed)            | there)                                             |
+// | "compositor-     | "pet"   | true / false                 | a compositing manager started / ended: without one |
+// |  running"        |         |                              | the pet window is cut to the shape the page sends  |
+// |                  |         |                              | (`set_pet_shape`)                                  |
 //
 // With "pointer" reported, the host also decides click-through whenever the pointer moves, so the pet page
 // no longer needs to poll for that.
@@ -26,6 +32,7 @@ namespace mossle {
 inline constexpr const char* kDesktopWatchEvent = "desktop-watch";
 inline constexpr const char* kWindowsChangedEvent = "windows-changed";
 inline constexpr const char* kFullScreenEvent = "full-screen";
+inline constexpr const char* kCompositorRunningEvent = "compositor-running";
 
 inline constexpr double kWindowsChangedIntervalMs = 15;
 

@@ -10,6 +10,7 @@
 
 #include "Geometry.h"
 #include "Result.h"
+#include "WindowShape.h"
 
 namespace mossle {
 
@@ -31,6 +32,8 @@ public:
     virtual Status showPet() = 0;
     virtual Status setPetTopmost(bool enabled) = 0;
     virtual Status setPetIgnoresMouse(bool ignore) = 0;
+    // The character as drawn (device pixels from the window's corner), or none: the whole window.
+    virtual Status setPetShape(const std::optional<WindowShape>& drawn) = 0;
 
     // Panel window.
     virtual bool hasPanelWindow() = 0;
@@ -39,6 +42,8 @@ public:
     virtual Status showPanel() = 0;
     virtual Status focusPanel() = 0;
     virtual Status hidePanel() = 0;
+    // The menu card and its open submenu (device pixels from the window's corner), or none: the whole window.
+    virtual Status setPanelShape(const std::optional<WindowShape>& card) = 0;
 
     // System.
     virtual Result<Point> cursor() = 0;
@@ -48,11 +53,19 @@ public:
     virtual std::vector<RawWindow> windowList() = 0;  // front-most first
     virtual std::int64_t ownPid() = 0;
     virtual std::string surfaceIdPrefix() = 0;
+    // Whether a compositing manager draws the desktop (translucent windows show what lies behind them).
+    virtual bool compositorRunning() = 0;
 
     // The settings file in the data directory: replaced whole and durably (a hard kill or a power loss leaves
     // the old text or the new one, never a mix); none when there is no such file.
     virtual Status writeSettingsFile(const std::string& text) = 0;
     virtual Result<std::optional<std::string>> readSettingsFile() = 0;
+    // Moves an unreadable settings file aside (kept for inspection, out of the way of the next write); answers
+    // where it went.
+    virtual Result<std::string> setSettingsFileAside() = 0;
+    // No copy of the settings could be read: the pet started with its defaults. Tells the user once, saying
+    // where the unreadable file was kept (`keptAs`, empty when none was).
+    virtual void tellSettingsUnreadable(const std::string& keptAs) = 0;
 
     // Events to one window, by label.
     virtual Status sendEvent(const std::string& window, const std::string& event, const Json& payload) = 0;

@@ -25,17 +25,26 @@ const DisplayInfo& displayUnder(const Point& cursor, const std::vector<DisplayIn
 }  // namespace
 
 PanelPlacement placePanel(LogicalSize defaultSize, const std::optional<Point>& cursor,
-                          const std::vector<DisplayInfo>& displays) {
-    if (!cursor || displays.empty()) return PanelPlacement{defaultSize, std::nullopt};
+                          const std::vector<DisplayInfo>& displays, PanelSide side) {
+    if (!cursor || displays.empty()) return PanelPlacement{defaultSize, std::nullopt, std::nullopt};
 
     const DisplayInfo& display = displayUnder(*cursor, displays);
     const Rect& work = display.workArea;
     const double scale = display.scale;
     const double width = std::min(defaultSize.width, std::max(120.0, (work.width - 8) / scale));
     const double height = std::min(defaultSize.height, std::max(100.0, (work.height - 8) / scale));
-    const double x = std::max(work.x, std::min(work.x + work.width - width * scale, cursor->x));
-    const double y = std::max(work.y, std::min(work.y + work.height - height * scale, cursor->y));
-    return PanelPlacement{LogicalSize{width, height}, std::make_pair(truncateToI32(x), truncateToI32(y))};
+    double x = cursor->x, y = cursor->y;
+    if (side == PanelSide::TurnsAtEdges) {
+        // The window lies right of and below the cursor where it fits, else left of or above it: the card inside
+        // then has its room on the cursor's side that the window extends to.
+        if (x + width * scale > work.right()) x -= width * scale;
+        if (y + height * scale > work.bottom()) y -= height * scale;
+    }
+    x = std::max(work.x, std::min(work.right() - width * scale, x));
+    y = std::max(work.y, std::min(work.bottom() - height * scale, y));
+    const auto position = std::make_pair(truncateToI32(x), truncateToI32(y));
+    const Point anchor{(cursor->x - position.first) / scale, (cursor->y - position.second) / scale};
+    return PanelPlacement{LogicalSize{width, height}, position, anchor};
 }
 
 }  // namespace mossle

@@ -1,5 +1,6 @@
 #include "SettingsCopy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "MessageLimits.h"
@@ -14,7 +15,7 @@ std::optional<SettingsCopy> settingsFromFileText(const std::string& text) {
     if (!value.is_object() || !value.contains("revision") || !value.contains("settings")) return std::nullopt;
     const Json& revision = value["revision"];
     if (!revision.is_number_unsigned() || !value["settings"].is_object()) return std::nullopt;
-    return SettingsCopy{revision.get<std::uint64_t>(), value["settings"]};
+    return SettingsCopy{std::min(revision.get<std::uint64_t>(), kMaxSettingsRevision), value["settings"]};
 }
 
 Json toJson(const SettingsCopy& copy) {

@@ -23,6 +23,10 @@ struct SettingsCopy {
 // The text of the settings file.
 std::string settingsFileText(const SettingsCopy& copy);
 
+// Revisions count up from 0 and stay within the whole numbers a page's number keeps exactly; a copy from
+// beyond (a hostile or damaged count) is read as the highest, so the page can still save after it.
+inline constexpr std::uint64_t kMaxSettingsRevision = 9007199254740991;  // 2^53 - 1
+
 // The copy in a file's text; none for anything that is not a whole copy (a foreign or damaged file).
 std::optional<SettingsCopy> settingsFromFileText(const std::string& text);
 

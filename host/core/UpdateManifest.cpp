@@ -54,6 +54,9 @@ Result<UpdateOffer> parseUpdateManifest(std::string_view body, std::string_view 
     UpdateOffer offer;
     auto version = text(manifest, "version", "字段");
     if (!version) return version.takeError();
+    if (version->size() > kMaxVersionLength)
+        return fail("更新清单的版本号过长（" + std::to_string(version->size()) + " 个字符，最多 " +
+                    std::to_string(kMaxVersionLength) + " 个）");
     if (!parseSemanticVersion(*version)) return fail("更新清单的版本号无效：" + *version);
     offer.version = *version;
 

@@ -21,6 +21,9 @@ struct UpdateOffer {
 
 // Manifests larger than this are refused before parsing.
 inline constexpr std::size_t kMaxManifestBytes = 1 << 20;
+// The version names a folder and the temporary files of its download, so it must fit a file name with room
+// to spare.
+inline constexpr std::size_t kMaxVersionLength = 64;
 
 Result<UpdateOffer> parseUpdateManifest(std::string_view body, std::string_view platformKey);
 

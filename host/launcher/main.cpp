@@ -1,6 +1,6 @@
-// bin/mossle: starts the installed program through the `current` link, and guards a freshly installed
-// version on its first start. It lives beside the version folders, not in one of them, so a new version
-// that cannot even start is still switched back.
+// bin/mossle: starts the installed program through the `current` link, and watches a freshly installed
+// version's first start (see core/InstallTrial.h). It lives beside the version folders, not in one of them,
+// so a new version that cannot even start is still switched back.
 //
 //   mossle [arguments…]        start Mossle (the arguments go to the program)
 //   mossle --autostart on|off  write or remove the XDG autostart entry
@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,9 @@ namespace fs = std::filesystem;
 using namespace mossle;
 
 namespace {
+
+// The application's own watch ends a start whose pet does not show in time; this one waits a little longer.
+constexpr std::int64_t kLauncherGraceSeconds = 30;
 
 std::int64_t nowSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -51,11 +56,52 @@ int runCurrent(const InstallTree& tree, int argc, char** argv) {
     return report("无法启动 " + program.string() + "：" + std::strerror(errno));
 }
 
-// The candidate's first start: wait for its start-up mark (it ends the trial). If it ends without one, go
-// back to the previous version at once; if it is still starting when the time is up, the next start
-// decides.
-int superviseTrial(const InstallTree& tree, TrialRecord record, int argc, char** argv) {
+volatile sig_atomic_t watchedChild = 0;
+volatile sig_atomic_t terminationAsked = 0;
+
+void passSignalOn(int signal) {
+    terminationAsked = 1;
+    if (watchedChild > 0) ::kill(watchedChild, signal);
+}
+
+std::optional<TrialEnding> endingOf(pid_t child) {
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) != child) return std::nullopt;
+    TrialEnding ending;
+    ending.signalled = WIFSIGNALED(status);
+    ending.status = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+    ending.terminationAsked = terminationAsked != 0;
+    return ending;
+}
+
+// A start that hangs: asked to end, then ended.
+void endChild(pid_t child) {
+    ::kill(child, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(child, &status, WNOHANG) == child) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+}
+
+int exitStatusOf(const TrialEnding& ending) { return ending.signalled ? 128 + ending.status : ending.status; }
+
+int switchBack(const InstallTree& tree, const TrialRecord& record, const TrialJudgement& why, int argc, char** argv) {
+    std::fprintf(stderr, "mossle: 新版本 %s %s，退回 %s\n", record.candidate.c_str(),
+                 trialFailureText(why.failure.value_or(TrialFailure::Crashed), why.detail).c_str(), record.previous.c_str());
+    if (Status back = tree.rollBack(why, nowSeconds()); !back) return report(back.error());
+    return runCurrent(tree, argc, argv);
+}
+
+// The candidate's first start, watched until its trial is decided. The application and its supervisor judge
+// what they see themselves (and switch back on their own); this watch covers what they cannot: a program that
+// does not run at all, a supervisor that ends, and a start that hangs before anything else could see it.
+int watchTrial(const InstallTree& tree, TrialRecord record, int argc, char** argv) {
     record.launchedAt = nowSeconds();
+    record.readyAt.reset();
     if (Status ok = tree.writeTrial(record); !ok) return report(ok.error());
     const fs::path program = tree.currentProgram();
     auto args = programArguments(program, argc, argv);
@@ -65,19 +111,42 @@ int superviseTrial(const InstallTree& tree, TrialRecord record, int argc, char**
         execv(program.c_str(), args.data());
         _exit(127);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartupMarkLimitSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+    watchedChild = child;
+    struct sigaction action {};
+    action.sa_handler = passSignalOn;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+
+    const double startedAt = static_cast<double>(*record.launchedAt);
+    while (true) {
         const auto trial = tree.trial();
-        if (!trial || trial->candidate != record.candidate) return 0;  // marked: it runs on without us
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            std::fprintf(stderr, "mossle: 新版本 %s 未能启动，退回 %s\n", record.candidate.c_str(), record.previous.c_str());
-            if (Status back = tree.rollBack(); !back) return report(back.error());
-            return runCurrent(tree, argc, argv);
+        // Kept, or already switched back by its own supervisor: it runs on without us.
+        if (!trial || trial->candidate != record.candidate) return 0;
+        TrialObservation seen;
+        seen.startedAt = startedAt;
+        if (trial->readyAt && *trial->readyAt >= *record.launchedAt) seen.shownAt = static_cast<double>(*trial->readyAt);
+        seen.ending = endingOf(child);
+        seen.now = static_cast<double>(nowSeconds());
+        const TrialJudgement judged = judgeTrial(seen, kReadyLimitSeconds + kLauncherGraceSeconds);
+        switch (judged.verdict) {
+            case TrialVerdict::Pending:
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                continue;
+            case TrialVerdict::Healthy:
+                return 0;
+            case TrialVerdict::Interrupted: {
+                // Ended without a fault before it was judged: the next start is watched as a first one again.
+                TrialRecord again = *trial;
+                again.launchedAt.reset();
+                (void)tree.writeTrial(again);
+                return exitStatusOf(*seen.ending);
+            }
+            case TrialVerdict::SwitchBack:
+                if (!seen.ending) endChild(child);
+                watchedChild = 0;
+                return switchBack(tree, record, judged, argc, argv);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return 0;
 }
 
 // Whatever started us may have left descriptors open (sockets, files of the program that restarts
@@ -117,6 +186,8 @@ int main(int argc, char** argv) {
 
     const auto current = tree.currentVersion();
     if (!current) return report("安装不完整：" + (tree.root() / "current").string() + " 不存在");
+    // A download or unpacking that a quit or a crash left behind (one still in use is held, and kept).
+    tree.removeAbandonedTemporaries();
     const auto trial = tree.trial();
     switch (decideLaunch(trial, *current, nowSeconds())) {
         case LaunchStep::RunCurrent:
@@ -125,11 +196,9 @@ int main(int argc, char** argv) {
             tree.forgetTrial();
             return runCurrent(tree, argc, argv);
         case LaunchStep::SuperviseTrial:
-            return superviseTrial(tree, *trial, argc, argv);
+            return watchTrial(tree, *trial, argc, argv);
         case LaunchStep::RollBack:
-            std::fprintf(stderr, "mossle: 新版本 %s 没有按时启动，退回 %s\n", trial->candidate.c_str(), trial->previous.c_str());
-            if (Status back = tree.rollBack(); !back) return report(back.error());
-            return runCurrent(tree, argc, argv);
+            return switchBack(tree, *trial, {TrialVerdict::SwitchBack, TrialFailure::Hung, ""}, argc, argv);
     }
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "XcbAtoms.h"
 #include "XcbDisplayConnection.h"
 #include "XcbEventSelection.h"
+#include "XcbRawInput.h"
 #include "XcbReplies.h"
 
 namespace mossle {
@@ -42,18 +43,7 @@ Result<std::unique_ptr<X11EventMonitor>> X11EventMonitor::open() {
     xcb::selectEvents(x->c, x->root, xcb::topLevelEvents);
 
     // Raw motion needs XInput 2.2 to arrive while another client holds a grab (a window being dragged).
-    if (const xcb_query_extension_reply_t* xi = xcb_get_extension_data(x->c, &xcb_input_id); xi && xi->present) {
-        Reply<xcb_input_xi_query_version_reply_t> version(
-            xcb_input_xi_query_version_reply(x->c, xcb_input_xi_query_version(x->c, 2, 2), nullptr));
-        if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2))) {
-            struct {
-                xcb_input_event_mask_t head;
-                std::uint32_t mask;
-            } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-            xcb_input_xi_select_events(x->c, x->root, 1, &selection.head);
-            x->xinputOpcode = xi->major_opcode;
-        }
-    }
+    x->xinputOpcode = xcb::selectRawInput(x->c, x->root, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION);
     // An EWMH window manager names the active window (None while no window has the focus).
     x->ewmh = !longs(x->property(x->root, x->activeWindow, XCB_ATOM_WINDOW).get()).empty();
     xcb_flush(x->c);
@@ -114,12 +104,9 @@ DesktopChanges X11EventMonitor::readEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
         const std::uint8_t type = event->response_type & 0x7f;
         switch (type) {
-            case XCB_GE_GENERIC: {
-                const auto* generic = reinterpret_cast<xcb_ge_generic_event_t*>(event);
-                if (x_->xinputOpcode && generic->extension == x_->xinputOpcode && generic->event_type == XCB_INPUT_RAW_MOTION)
-                    changes.pointerMoved = true;
+            case XCB_GE_GENERIC:
+                if (xcb::isRawEvent(event, x_->xinputOpcode, XCB_INPUT_RAW_MOTION)) changes.pointerMoved = true;
                 break;
-            }
             case XCB_CONFIGURE_NOTIFY: {
                 const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
                 if (e->window == watchedActive_) changes.activeWindowChanged = true;

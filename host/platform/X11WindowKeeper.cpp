@@ -7,8 +7,8 @@
 #include "XcbAtoms.h"
 #include "XcbDisplayConnection.h"
 #include "XcbEventSelection.h"
+#include "XcbRawInput.h"
 #include "XcbReplies.h"
-#include "core/StackingPolicy.h"
 
 namespace mossle {
 
@@ -20,6 +20,7 @@ struct X11WindowKeeper::Connection : xcb::DisplayConnection {
     xcb_atom_t clientList = 0, clientListStacking = 0, wmWindowType = 0, wmState = 0;
     xcb_atom_t typeNormal = 0, typeDialog = 0, typeUtility = 0, typeDesktop = 0;
     xcb_atom_t stateFullscreen = 0, stateAbove = 0, stateHidden = 0;
+    std::uint8_t xinputOpcode = 0;  // 0: presses are not heard
 };
 
 Result<std::unique_ptr<X11WindowKeeper>> X11WindowKeeper::open() {
@@ -41,6 +42,8 @@ Result<std::unique_ptr<X11WindowKeeper>> X11WindowKeeper::open() {
     });
     if (!atoms) return atoms.takeError();
     xcb::selectEvents(x->c, x->root, xcb::topLevelEvents);
+    // A press on the window right under the pet changes no order the manager keeps, only the user's wish.
+    x->xinputOpcode = xcb::selectRawInput(x->c, x->root, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS);
     xcb_flush(x->c);
     return std::unique_ptr<X11WindowKeeper>(new X11WindowKeeper(std::move(x)));
 }
@@ -60,14 +63,15 @@ Result<Rect> X11WindowKeeper::geometry(std::uintptr_t nativeWindow) {
                 static_cast<double>(size->height)};
 }
 
-void X11WindowKeeper::keepAbove(std::uintptr_t nativeWindow) { kept_ = static_cast<std::uint32_t>(nativeWindow); }
+void X11WindowKeeper::keep(std::uintptr_t nativeWindow) { kept_ = static_cast<std::uint32_t>(nativeWindow); }
 
 void X11WindowKeeper::keepUnder(std::uintptr_t nativeWindow) { under_ = static_cast<std::uint32_t>(nativeWindow); }
 
 int X11WindowKeeper::eventDescriptor() const { return xcb_get_file_descriptor(x_->c); }
 
-bool X11WindowKeeper::stackingChanged() {
-    bool changed = false;
+KeeperChanges X11WindowKeeper::readChanges() {
+    KeeperChanges changes;
+    bool pressed = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
         switch (event->response_type & 0x7f) {
             case XCB_CONFIGURE_NOTIFY:
@@ -76,19 +80,26 @@ bool X11WindowKeeper::stackingChanged() {
             case XCB_REPARENT_NOTIFY:
             case XCB_CIRCULATE_NOTIFY:
             case XCB_DESTROY_NOTIFY:
-                changed = true;
+                changes.stacking = true;
                 break;
             case XCB_PROPERTY_NOTIFY: {
                 const auto* property = reinterpret_cast<xcb_property_notify_event_t*>(event);
-                if (property->atom == x_->clientList || property->atom == x_->clientListStacking) changed = true;
+                if (property->atom == x_->clientList || property->atom == x_->clientListStacking) changes.stacking = true;
                 break;
             }
             default:
+                if (xcb::isRawEvent(event, x_->xinputOpcode, XCB_INPUT_RAW_BUTTON_PRESS)) pressed = true;
                 break;  // errors of requests on windows that vanished meanwhile, other events
         }
         std::free(event);
     }
-    return changed;
+    if (pressed) {
+        // The root's child under the pointer, found as the server routes input (input shapes count): the
+        // window the press went to, or the frame holding it.
+        Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(x_->c, xcb_query_pointer(x_->c, x_->root), nullptr));
+        if (pointer && pointer->child != XCB_NONE) changes.pressed = pointer->child;
+    }
+    return changes;
 }
 
 namespace {
@@ -101,15 +112,15 @@ struct ClientFacts {
 
 }  // namespace
 
-bool X11WindowKeeper::restack() {
+std::optional<std::vector<StackEntry>> X11WindowKeeper::stack() {
     xcb_connection_t* c = x_->c;
-    if (!kept_) return false;
+    if (!kept_) return std::nullopt;
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x_->root), nullptr));
-    if (!tree) return false;
+    if (!tree) return std::nullopt;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const std::vector<xcb_window_t> stack(children, children + xcb_query_tree_children_length(tree.get()));
     // A window the manager framed is its manager's business: only a direct child of the root is restacked here.
-    if (!contains(stack, kept_)) return false;
+    if (!contains(stack, kept_)) return std::nullopt;
 
     // The manager's clients, each with the top-level window that holds it (its frame, or itself).
     const auto clients = longs(xcb::propertyReply(c, xcb::property(c, x_->root, x_->clientList, XCB_ATOM_WINDOW)).get());
@@ -166,12 +177,14 @@ bool X11WindowKeeper::restack() {
         entries.push_back(entry);
     }
 
-    const auto place = placeKept(entries);
-    if (!place) return false;
-    const std::uint32_t values[] = {place->sibling, static_cast<std::uint32_t>(place->above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW)};
-    xcb_configure_window(c, kept_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    xcb_flush(c);
-    return true;
+    return entries;
+}
+
+void X11WindowKeeper::restack(const Restack& place) {
+    if (!kept_) return;
+    const std::uint32_t values[] = {place.sibling, static_cast<std::uint32_t>(place.above ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW)};
+    xcb_configure_window(x_->c, kept_, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(x_->c);
 }
 
 }  // namespace mossle

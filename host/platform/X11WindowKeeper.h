@@ -6,8 +6,9 @@
 namespace mossle {
 
 // The X11 window keeper, on an xcb connection of its own. It hears every change of the root window's
-// children (maps, unmaps, restacks) and of the manager's client list, and restacks the kept window (an
-// override-redirect window, which no manager restacks) right above the highest ordinary application window.
+// children (maps, unmaps, restacks), of the manager's client list and every mouse press (raw input), sorts the
+// root's children into the kinds the stacking policies weigh, and restacks the kept window (an
+// override-redirect window, which no manager restacks).
 class X11WindowKeeper final : public WindowKeeper {
 public:
     // Fails when no X display can be opened.
@@ -15,11 +16,12 @@ public:
     ~X11WindowKeeper() override;
 
     Result<Rect> geometry(std::uintptr_t nativeWindow) override;
-    void keepAbove(std::uintptr_t nativeWindow) override;
+    void keep(std::uintptr_t nativeWindow) override;
     void keepUnder(std::uintptr_t nativeWindow) override;
     int eventDescriptor() const override;
-    bool stackingChanged() override;
-    bool restack() override;
+    KeeperChanges readChanges() override;
+    std::optional<std::vector<StackEntry>> stack() override;
+    void restack(const Restack& place) override;
 
 private:
     struct Connection;

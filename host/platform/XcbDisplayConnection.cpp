@@ -15,6 +15,7 @@ Status DisplayConnection::open() {
     for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
     if (!screens.rem) return fail("the X display has no screen");
     root = screens.data->root;
+    screen = screenNumber;
     return okStatus();
 }
 

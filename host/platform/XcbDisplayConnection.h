@@ -9,6 +9,7 @@ namespace mossle::xcb {
 struct DisplayConnection {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = 0;
+    int screen = 0;  // the number of the screen whose root this is
 
     DisplayConnection() = default;
     DisplayConnection(const DisplayConnection&) = delete;

@@ -17,6 +17,14 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A rename is durable only once the folder's entry is on the disk.
+void syncFolderOf(const std::string& path) {
+    if (const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
 bool writeAll(int fd, const std::string& text) {
     for (std::size_t done = 0; done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -43,11 +51,13 @@ Status writeFileDurably(const std::string& path, const std::string& text) {
         ::unlink(temporary.c_str());
         return error;
     }
-    // The rename itself is durable only once the folder's entry is on the disk.
-    if (const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(path);
+    return okStatus();
+}
+
+Status renameDurably(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return systemError("cannot rename " + from);
+    syncFolderOf(to);
     return okStatus();
 }
 

@@ -11,6 +11,9 @@ namespace mossle {
 // renamed over the old file; then the folder itself is flushed.
 Status writeFileDurably(const std::string& path, const std::string& text);
 
+// Renames `from` to `to` (replacing `to`) and flushes the folder, so the new name survives a power loss.
+Status renameDurably(const std::string& from, const std::string& to);
+
 // The whole file; none when it does not exist.
 Result<std::optional<std::string>> readWholeFile(const std::string& path, std::size_t limit);
 

@@ -14,15 +14,20 @@
 #include "HostChannel.h"
 #include "NativeWindowWatch.h"
 #include "PageRecovery.h"
+#include "PanelDismissal.h"
 #include "PageWatchdog.h"
 #include "PetStacking.h"
 #include "QtHostServices.h"
+#include "ShapedWindows.h"
 #include "ShowingStates.h"
+#include "SilentPageGuard.h"
 #include "TrayMenu.h"
 #include "WebWindow.h"
 #include "core/Envelope.h"
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
+#include "core/SecondStart.h"
+#include "update/TrialFollower.h"
 #include "core/SupervisorPolicy.h"
 #include "update/UpdateServices.h"
 
@@ -36,6 +41,9 @@ constexpr double kPetPageSilenceLimitSeconds = 45;
 // The panel page asks the host which page to show as soon as it starts, and is quiet for as long as it stays
 // hidden after that: only a first call that never comes counts.
 constexpr double kPanelPageFirstCallLimitSeconds = 30;
+// A pet page that has not asked for a snapshot this long (it asks at least once a second while it runs) is not
+// deciding click-through any more: the host takes it over until the page asks again.
+constexpr double kPetPageSnapshotLimitSeconds = 2;
 
 // A page that cannot be brought back (the engine's helper processes died): the application ends with the status
 // that asks its supervisor for a fresh start, which brings a new engine.
@@ -90,14 +98,17 @@ Result<Json> parseJson(const std::string& text, const std::string& what) {
 }  // namespace
 
 HostApplication::HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform,
-                                 std::unique_ptr<WindowKeeper> keeper, std::unique_ptr<ReservedAreas> reserved)
+                                 std::unique_ptr<WindowKeeper> keeper, std::unique_ptr<ReservedAreas> reserved,
+                                 std::unique_ptr<InputRegion> inputRegion)
     : dataDirectory_(std::move(dataDirectory)),
       platform_(std::move(platform)),
       keeper_(std::move(keeper)),
-      reserved_(std::move(reserved)) {}
+      reserved_(std::move(reserved)),
+      inputRegion_(std::move(inputRegion)) {}
 
 HostApplication::~HostApplication() {
     delete watch_;
+    silentGuard_.reset();
     // Pages must go before the profile they belong to.
     if (services_) {
         delete services_->window(kPetLabel);
@@ -125,6 +136,10 @@ Status HostApplication::start() {
     services_->setSettingsPath(QDir(dataDirectory_).filePath("pet-settings.json").toStdString());
     services_->setQuitHandler([] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); });
     commands_ = std::make_unique<CommandTable>(*services_, state_);
+    // A new version stays on trial until its pet has shown and it has run healthy for a while.
+    auto* trial = new TrialFollower(QCoreApplication::applicationFilePath().toStdString(), config::kVersion,
+                                    [this] { onTrayMenuItem(*services_, state_, "updates"); }, this);
+    services_->setPetReadyHandler([trial] { trial->petShown(); });
 
     WebWindow* pet = createWindow(kPetLabel, QStringLiteral("pet.html"));
     pet->setWindowTitle(QString::fromUtf8(config::kPetTitle));
@@ -139,6 +154,10 @@ Status HostApplication::start() {
     pet->setFocusPolicy(Qt::NoFocus);
     pet->setAttribute(Qt::WA_DeleteOnClose);  // closable: a close request ends the pet window
     services_->setPetWindow(pet);
+    if (inputRegion_) {
+        silentGuard_ = std::make_unique<SilentPageGuard>(std::move(inputRegion_), kPetPageSnapshotLimitSeconds);
+        services_->setClickThroughHold([this] { return silentGuard_->tookOver(); });
+    }
     followPetWindow(pet);
     new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); }, startAfresh);
     // A page that stops calling the host is frozen on screen: its renderer is ended and the page reloaded.
@@ -171,8 +190,19 @@ Status HostApplication::setup() {
         return true;  // never destroyed: a close request only hides it
     });
 
+    // Without a compositing manager both windows are cut to what their pages draw; the panel catches the mouse
+    // only on its menu, and closes on a press elsewhere or on Escape as menus do.
+    ShapedWindows* shapes = ShapedWindows::start(*services_, services_->window(kPetLabel), panel, this);
+    services_->setShapedWindows(shapes);
+    services_->setPanelDismissal(PanelDismissal::start(
+        panel, [shapes]() -> std::optional<WindowShape> { return shapes ? shapes->panelInput() : std::nullopt; },
+        [this] { (void)hidePanel(*services_); }, this));
+
     watch_ = DesktopWatch::start(*services_, state_, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
+    tray_->setTopmost(stacking_->enabled());
+    services_->setSettingsUnreadableNote([this] { tray_->showNote(QString::fromUtf8("设置无法读取，已恢复默认")); });
+    connect(stacking_, &PetStacking::enabledChanged, tray_, &TrayMenu::setTopmost);
     return okStatus();
 }
 
@@ -183,9 +213,12 @@ WebWindow* HostApplication::createWindow(const QString& label, const QString& do
     return new WebWindow(label, document, profile_, channel);
 }
 
+void HostApplication::greetSecondStart() { (void)mossle::greetSecondStart(*services_, state_); }
+
 void HostApplication::petPageGone() {
     // Nothing of the dead page may go on catching the mouse: the window hides and lets every click through
     // until the reloaded page shows it again, and a drag or silhouette it left behind is forgotten.
+    if (silentGuard_) silentGuard_->pageGone(services_->petTakesMouse());
     (void)services_->setPetIgnoresMouse(true);
     (void)state_.update([](RuntimeState& s) {
         s.dragging = false;
@@ -201,7 +234,9 @@ void HostApplication::followPetWindow(WebWindow* pet) {
     applyOnEveryShowing(*pet, *platform_, ShowingStates{.offTaskbar = true, .takesFocus = false});
     // Whatever re-creates or shows the window again, its stacking and input region follow it.
     auto keepOnTop = [this, pet] {
-        if (pet->internalWinId()) stacking_->setWindow(pet->internalWinId());
+        if (!pet->internalWinId()) return;
+        stacking_->setWindow(pet->internalWinId());
+        if (silentGuard_) silentGuard_->setWindow(pet->internalWinId());
     };
     auto recreated = [this, pet, keepOnTop] {
         if (!pet->internalWinId()) return;
@@ -226,6 +261,13 @@ QString HostApplication::invoke(const QString& command, const QString& argsJson)
     const std::string& name = (*message)[0];
     auto args = parseJson((*message)[1], "invalid args for command `" + shortenedForError(name) + "`");
     if (!args) return envelope(args.takeError());
+    if (silentGuard_ && name == "desktop_snapshot") {
+        // A page decides click-through again (the pet page; in tests the panel too): the host hands the window back.
+        std::string projection;
+        (void)state_.update([&](RuntimeState& s) { projection = s.projection; });
+        if (silentGuard_->snapshotAsked(projection, services_->petTakesMouse()))
+            (void)state_.update([](RuntimeState& s) { s.clickThrough.reset(); });
+    }
     return envelope(commands_->invoke(name, *args));
 }
 

@@ -6,6 +6,7 @@
 #include "core/CommandTable.h"
 #include "core/RuntimeState.h"
 #include "platform/DesktopPlatform.h"
+#include "platform/InputRegion.h"
 #include "platform/ReservedAreas.h"
 #include "platform/WindowKeeper.h"
 
@@ -17,6 +18,7 @@ class AssetSchemeHandler;
 class HostChannel;
 class DesktopWatch;
 class PetStacking;
+class SilentPageGuard;
 class QtHostServices;
 class TrayMenu;
 class WebWindow;
@@ -26,12 +28,15 @@ class WebWindow;
 class HostApplication final : public QObject {
     Q_OBJECT
 public:
+    // Without `inputRegion` (none to be had) the host does not take click-through over from a silent page.
     HostApplication(QString dataDirectory, std::unique_ptr<DesktopPlatform> platform, std::unique_ptr<WindowKeeper> keeper,
-                    std::unique_ptr<ReservedAreas> reserved);
+                    std::unique_ptr<ReservedAreas> reserved, std::unique_ptr<InputRegion> inputRegion);
     ~HostApplication() override;
 
     // Any failure is a failed start; the text says what failed.
     Status start();
+    // A second start asked the running pet to show itself: it waves and opens its menu at the character.
+    void greetSecondStart();
 
 private:
     Status setup();
@@ -45,6 +50,8 @@ private:
     std::unique_ptr<DesktopPlatform> platform_;
     std::unique_ptr<WindowKeeper> keeper_;
     std::unique_ptr<ReservedAreas> reserved_;
+    std::unique_ptr<InputRegion> inputRegion_;
+    std::unique_ptr<SilentPageGuard> silentGuard_;
     PetStacking* stacking_ = nullptr;
     // Uses the services: deleted before them, not with the other children.
     DesktopWatch* watch_ = nullptr;

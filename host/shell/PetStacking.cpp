@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <cmath>
+#include <utility>
 
 namespace mossle {
 
@@ -17,20 +18,29 @@ PetStacking::PetStacking(WindowKeeper& keeper, QObject* parent) : QObject(parent
 
 void PetStacking::setWindow(std::uintptr_t nativeWindow) {
     window_ = nativeWindow;
-    keeper_.keepAbove(enabled_ ? window_ : 0);
+    keeper_.keep(window_);
+    ordinary_.raise();  // shown (or about to be), as a newly mapped window
     correct();
 }
 
 void PetStacking::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
     enabled_ = enabled;
-    keeper_.keepAbove(enabled_ ? window_ : 0);
+    // Switched off, the pet stays where it is until the other windows move.
+    ordinary_.forget();
     correct();
+    emit enabledChanged(enabled_);
 }
 
 void PetStacking::onEvents() {
     // Replies read while correcting may bring further events into the connection's queue, which the
     // descriptor no longer announces: read until nothing more has changed (a correction settles in two rounds).
-    for (int round = 0; round < 3 && keeper_.stackingChanged(); ++round) correct();
+    for (int round = 0; round < 3; ++round) {
+        const KeeperChanges changes = keeper_.readChanges();
+        if (changes.pressed) pressed_ = changes.pressed;
+        if (!changes.stacking && !changes.pressed) break;
+        correct();
+    }
 }
 
 void PetStacking::readQueuedSoon() {
@@ -43,13 +53,19 @@ void PetStacking::readQueuedSoon() {
 }
 
 void PetStacking::correct() {
-    if (!enabled_ || !window_) return;
+    if (!window_) return;
     const double t = now();
     if (const double next = budget_.nextAt(t); next > t) {
         if (!retry_.isActive()) retry_.start(static_cast<int>(std::ceil((next - t) * 1000)));
         return;
     }
-    if (keeper_.restack()) budget_.take(t);
+    const auto stack = keeper_.stack();
+    if (!stack) return;
+    const std::uint32_t pressed = std::exchange(pressed_, 0);
+    const std::optional<Restack> place = enabled_ ? placeKept(*stack) : ordinary_.place(*stack, pressed);
+    if (!place) return;
+    keeper_.restack(*place);
+    budget_.take(t);
 }
 
 }  // namespace mossle

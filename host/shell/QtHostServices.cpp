@@ -6,11 +6,15 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "DurableFile.h"
 #include "HostChannel.h"
+#include "PanelDismissal.h"
 #include "PetStacking.h"
+#include "ShapedWindows.h"
 #include "ScreenGeometry.h"
 #include "WindowSystemSync.h"
 #include "core/MessageLimits.h"
@@ -34,6 +38,7 @@ WebWindow* QtHostServices::window(const QString& label) const {
 
 Result<WindowGeometry> QtHostServices::petGeometry() {
     if (!pet_) return windowMissing(pet_);
+    petChanges_.apply();
     // Where the window system really has the window, which may differ from what was asked for (a window
     // manager that moved it). A hidden window is placed by the toolkit only when it is shown: until then its
     // place is the one it will be shown at.
@@ -47,6 +52,7 @@ Result<WindowGeometry> QtHostServices::petGeometry() {
 
 Result<double> QtHostServices::petScale() {
     if (!pet_) return windowMissing(pet_);
+    petChanges_.apply();
     return pet_->devicePixelRatioF();
 }
 
@@ -54,21 +60,21 @@ Status QtHostServices::movePet(std::int32_t x, std::int32_t y) {
     if (!pet_) return windowMissing(pet_);
     // X11 positions are 16-bit: beyond that range a position would wrap around onto the screen.
     constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min(), kHighest = std::numeric_limits<std::int16_t>::max();
-    pet_->move(toLogical(QPoint(std::clamp(x, kLowest, kHighest), std::clamp(y, kLowest, kHighest)), pet_->screen()));
-    syncWithWindowSystem();  // the next snapshot reads the window's place from the server
+    petChanges_.move(QPoint(std::clamp(x, kLowest, kHighest), std::clamp(y, kLowest, kHighest)));
     return okStatus();
 }
 
 Status QtHostServices::resizePet(double width, double height) {
     if (!pet_) return windowMissing(pet_);
     // Qt sizes are whole logical pixels; the fraction of the 360:440 frame rounds to the nearest one.
-    pet_->setFixedSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
-    syncWithWindowSystem();
+    petChanges_.resize(QSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))));
     return okStatus();
 }
 
 Status QtHostServices::showPet() {
     if (!pet_) return windowMissing(pet_);
+    petChanges_.apply();  // shown where and as large as last asked
+    if (petReady_) petReady_();
     if (!showPetGate_ || showPetGate_()) {
         pet_->show();
         syncWithWindowSystem();
@@ -84,12 +90,23 @@ Status QtHostServices::setPetTopmost(bool enabled) {
     return okStatus();
 }
 
+bool QtHostServices::petTakesMouse() const {
+    return !pet_ || !pet_->windowHandle() || !pet_->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
 Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
+    if (clickThroughHeld_ && clickThroughHeld_()) return okStatus();
     pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
     platform_.setFramePassesInput(pet_->winId(), ignore);
     // The new input region is in force before the snapshot that decided it answers.
     syncWithWindowSystem();
+    return okStatus();
+}
+
+Status QtHostServices::setPetShape(const std::optional<WindowShape>& drawn) {
+    if (!pet_) return windowMissing(pet_);
+    if (shapes_) shapes_->setPetShape(drawn);
     return okStatus();
 }
 
@@ -107,6 +124,8 @@ Status QtHostServices::movePanel(std::int32_t x, std::int32_t y) {
 
 Status QtHostServices::showPanel() {
     if (!panel_) return windowMissing(panel_);
+    // A press made before this showing (the click that asked for it) must not close the panel afterwards.
+    if (dismissal_) dismissal_->catchUp();
     panel_->show();
     panel_->raise();
     return okStatus();
@@ -124,6 +143,15 @@ Status QtHostServices::hidePanel() {
     panel_->hide();
     return okStatus();
 }
+
+Status QtHostServices::setPanelShape(const std::optional<WindowShape>& card) {
+    if (!panel_) return windowMissing(panel_);
+    if (shapes_) shapes_->setPanelShape(card);
+    return okStatus();
+}
+
+// Without a way to tell, the desktop is taken as composited: the windows stay whole, as before.
+bool QtHostServices::compositorRunning() { return !shapes_ || shapes_->compositing(); }
 
 Result<Point> QtHostServices::cursor() {
     auto pointer = platform_.pointer();
@@ -167,6 +195,23 @@ Status QtHostServices::sendEvent(const std::string& window, const std::string& e
 Status QtHostServices::writeSettingsFile(const std::string& text) { return writeFileDurably(settingsPath_, text); }
 
 Result<std::optional<std::string>> QtHostServices::readSettingsFile() { return readWholeFile(settingsPath_, kMaxSettingsBytes + 64); }
+
+Result<std::string> QtHostServices::setSettingsFileAside() {
+    const std::string aside = settingsPath_ + ".unreadable";
+    if (auto moved = renameDurably(settingsPath_, aside); !moved) return moved.takeError();
+    return aside;
+}
+
+void QtHostServices::tellSettingsUnreadable(const std::string& keptAs) {
+    if (std::exchange(toldSettingsUnreadable_, true)) return;
+    if (keptAs.empty())
+        std::fprintf(stderr, "Mossle: the saved settings could not be read; the pet starts with its defaults\n");
+    else
+        std::fprintf(stderr, "Mossle: the saved settings could not be read; the pet starts with its defaults (the unreadable file is kept as %s)\n",
+                     keptAs.c_str());
+    std::fflush(stderr);
+    if (settingsUnreadableNote_) settingsUnreadableNote_();
+}
 
 void QtHostServices::quit() {
     if (quit_) quit_();

@@ -21,7 +21,9 @@
 #include "core/CrashNote.h"
 #include "core/CrashReport.h"
 #include "core/DataDirectory.h"
+#include "AppConfig.h"
 #include "core/SupervisorPolicy.h"
+#include "update/TrialSwitchBack.h"
 
 namespace mossle {
 
@@ -218,10 +220,10 @@ std::optional<int> superviseApplication(char** argv) {
     for (;;) {
         const std::optional<ChildEnding> ending = runApplication(argv, crashFolder, backoff);
         if (!ending) return 1;
+        // A new version on trial that failed goes back to the previous version, which starts in this process.
+        switchBackFailedTrial("/proc/self/exe", config::kVersion, {ending->signalled, ending->status, terminationAsked != 0}, argv);
         const SupervisorDecision decision = decideAfterEnding(*ending, backoff);
         say(decision.line);
-        // What has to happen when the supervisor gives up on a crashing application (a version on trial
-        // switched back, for instance) goes here, on `decision.gaveUp`.
         if (!decision.restartAfterSeconds || terminationAsked) return decision.exitCode;
         waitSeconds(*decision.restartAfterSeconds);
         if (terminationAsked) return decision.exitCode;

@@ -15,11 +15,23 @@ TrayMenu::TrayMenu(ItemHandler onItem, QObject* parent)
     const std::pair<const char*, const char*> items[] = {
         {"settings", "桌宠设置"},
         {"updates", "检查更新"},
+        {"topmost", "总在最前"},
         {"exit", "退出桌宠"},
     };
     for (const auto& [id, text] : items) {
         QAction* action = menu_->addAction(QString::fromUtf8(text));
         action->setObjectName(QString::fromUtf8(id));
+        if (action->objectName() == QLatin1String("topmost")) {
+            topmost_ = action;
+            action->setCheckable(true);
+            action->setChecked(true);
+            connect(action, &QAction::triggered, this, [this](bool checked) {
+                // Qt has already flipped the mark: it goes back until the pet has taken the new state.
+                topmost_->setChecked(!checked);
+                onItem_(checked ? QStringLiteral("topmost-on") : QStringLiteral("topmost-off"));
+            });
+            continue;
+        }
         connect(action, &QAction::triggered, this, [this, action] { onItem_(action->objectName()); });
     }
 
@@ -37,5 +49,17 @@ TrayMenu::TrayMenu(ItemHandler onItem, QObject* parent)
 }
 
 TrayMenu::~TrayMenu() = default;
+
+void TrayMenu::setTopmost(bool enabled) { topmost_->setChecked(enabled); }
+
+void TrayMenu::showNote(const QString& text) {
+    if (!note_) {
+        note_ = new QAction(menu_.get());
+        note_->setEnabled(false);
+        menu_->insertAction(menu_->actions().value(0), note_);
+        menu_->insertSeparator(menu_->actions().value(1));
+    }
+    note_->setText(text);
+}
 
 }  // namespace mossle

@@ -29,6 +29,14 @@ protected:
     }
 };
 
+// The engine gives the view of a renderer started after the previous one ended its default opaque white
+// background; the page keeps the colour it was given and skips setting that colour again, so it is set anew
+// through another one.
+void applyTransparentBackground(QWebEnginePage* page) {
+    page->setBackgroundColor(Qt::white);
+    page->setBackgroundColor(Qt::transparent);
+}
+
 QString webChannelClientSource() {
     QFile file(":/qtwebchannel/qwebchannel.js");
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -41,6 +49,8 @@ WebWindow::WebWindow(const QString& label, const QString& document, QWebEnginePr
     : label_(label), channel_(channel) {
     auto* page = new AppPage(profile, this);
     page->setBackgroundColor(Qt::transparent);
+    // Again for every load: the reload after a renderer's end is the first load of a new renderer.
+    connect(page, &QWebEnginePage::loadStarted, page, [page] { applyTransparentBackground(page); });
     // The page goes with the window, and with it any camera stream it holds.
     answerPermissionRequests(page, label);
 

@@ -12,20 +12,25 @@
 #include "AssetSchemeHandler.h"
 #include "CrashCapture.h"
 #include "HostApplication.h"
+#include "InstanceHandOver.h"
 #include "MainThreadWatchdog.h"
 #include "MemoryTrim.h"
+#include "SessionEnvironment.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
+#include "platform/X11InputRegion.h"
+#include "core/InstanceSocket.h"
 #include "core/DataDirectory.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
-#include "update/InstallTree.h"
 #include "update/ProcessRestart.h"
 
 namespace {
 
 constexpr double kMainThreadStallLimitSeconds = 45;
+// How long a second start waits for the running pet to show itself (its main thread may be busy).
+constexpr int kSecondStartAnswerLimitMs = 5000;
 
 void reportStartFailure(const std::string& error) {
     std::fprintf(stderr, "启动Mossle失败: %s\n", error.c_str());
@@ -55,12 +60,6 @@ bool hasArgument(int argc, char** argv, const char* wanted) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == wanted) return true;
     return false;
-}
-
-// The start-up mark: a version on trial after an update has come up, so the launcher keeps it.
-void markStarted() {
-    const auto tree = mossle::InstallTree::ofProgram(QCoreApplication::applicationFilePath().toStdString());
-    if (tree) tree->confirmStarted(mossle::config::kVersion);
 }
 
 }  // namespace
@@ -101,29 +100,40 @@ int main(int argc, char** argv) {
         reportStartFailure("cannot create the data directory " + dataDir.toStdString());
         return 1;
     }
-    // One pet per data directory: a second start leaves quietly (a stale lock of a dead process is taken over).
-    // The lock is made before the application object so that it is released only after the web engine
-    // (and its DevTools port, in tests) has shut down with it.
+    mossle::keepSessionWithin(dataDir);
+    // One pet per data directory: a second start asks the running pet to show itself, says so and leaves (a
+    // stale lock of a dead process is taken over). The lock is made before the application object so that it
+    // is released only after the web engine (and its DevTools port, in tests) has shut down with it.
     QLockFile instanceLock(QDir(dataDir).filePath("mossle.lock"));
     instanceLock.setStaleLockTime(0);
+    const std::string socketPath = mossle::instanceSocketPath(dataDir.toStdString(), QDir::tempPath().toStdString(), getuid());
     // After an update the old program may still be ending: wait for it (see update/ProcessRestart.h).
-    const int lockWaitMs = hasArgument(argc, argv, mossle::kAfterUpdateArgument) ? mossle::kRestartLockWaitMs : 0;
-    if (!instanceLock.tryLock(lockWaitMs)) return 0;
+    const bool afterUpdate = hasArgument(argc, argv, mossle::kAfterUpdateArgument);
+    const int lockWaitMs = afterUpdate ? mossle::kRestartLockWaitMs : 0;
+    if (!instanceLock.tryLock(lockWaitMs)) {
+        if (afterUpdate) return 0;  // an update's restart that found the old program still running says nothing
+        const bool shown = mossle::askRunningPetToShow(socketPath, kSecondStartAnswerLimitMs);
+        std::printf("%s\n", shown ? mossle::kAlreadyRunningShownLine : mossle::kAlreadyRunningLine);
+        std::fflush(stdout);
+        return 0;
+    }
 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
 
     mossle::TerminationSignals terminationSignals;
-    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value());
+    auto inputRegion = mossle::X11InputRegion::open();
+    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value(),
+                                 inputRegion ? std::move(inputRegion).value() : nullptr);
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;
     }
+    mossle::InstanceHandOver handOver(QString::fromStdString(socketPath), [&host] { host.greetSecondStart(); }, nullptr);
     mossle::rearmCrashCapture();  // the web engine is up: whatever it set, faults are reported
     mossle::reportStarted();
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);
     mossle::MemoryTrim memoryTrim;
-    QTimer::singleShot(0, &app, markStarted);
     return app.exec();
 }

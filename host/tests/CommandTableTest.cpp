@@ -6,6 +6,7 @@
 
 #include "FakeHostServices.h"
 #include "core/CommandTable.h"
+#include "core/SettingsCopy.h"
 #include "core/PanelOpener.h"
 
 namespace mossle {
@@ -62,7 +63,7 @@ protected:
 };
 
 TEST_F(CommandTableTest, CommandsAndUnknownNames) {
-    EXPECT_EQ(table.names().size(), 15u);
+    EXPECT_EQ(table.names().size(), 19u);
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
@@ -283,13 +284,16 @@ TEST_F(CommandTableTest, ShowPanelOpensAtTheCursorAndTellsBothPages) {
     EXPECT_TRUE(fake.panelFocused);
     EXPECT_EQ(fake.panelSize, (std::pair<double, double>{360, 390}));
     EXPECT_EQ(fake.panelPosition, (std::pair<std::int32_t, std::int32_t>{1560, 650}));
-    ASSERT_EQ(fake.events.size(), 2u);
+    ASSERT_EQ(fake.events.size(), 3u);
     EXPECT_EQ(fake.events[0].window, "panel");
-    EXPECT_EQ(fake.events[0].event, "panel-page");
-    EXPECT_EQ(fake.events[0].payload, "updates");
-    EXPECT_EQ(fake.events[1].window, "pet");
-    EXPECT_EQ(fake.events[1].event, "panel-open");
-    EXPECT_EQ(fake.events[1].payload, true);
+    EXPECT_EQ(fake.events[0].event, "panel-anchor");
+    EXPECT_EQ(fake.events[0].payload, (Json{{"x", 340.0}, {"y", 350.0}})) << "the cursor inside the window that was kept on screen";
+    EXPECT_EQ(fake.events[1].window, "panel");
+    EXPECT_EQ(fake.events[1].event, "panel-page");
+    EXPECT_EQ(fake.events[1].payload, "updates");
+    EXPECT_EQ(fake.events[2].window, "pet");
+    EXPECT_EQ(fake.events[2].event, "panel-open");
+    EXPECT_EQ(fake.events[2].payload, true);
     EXPECT_EQ(*run("panel_page"), "updates");
 }
 
@@ -309,13 +313,15 @@ TEST_F(CommandTableTest, ShowPanelFailures) {
     fake.failing["cursor"] = "no pointer";
     ASSERT_TRUE(run("show_panel", {{"page", "menu"}})) << "an unknown cursor only skips placement";
     EXPECT_EQ(fake.panelPosition, (std::pair<std::int32_t, std::int32_t>{0, 0}));
+    EXPECT_EQ(fake.events[0].event, "panel-anchor");
+    EXPECT_EQ(fake.events[0].payload, nullptr) << "no anchor where nothing was placed";
 
     fake.failing = {{"displays", "no screens"}};
     expectError("show_panel", {{"page", "menu"}}, "no screens");
     fake.failing = {{"showPanel", "map failed"}};
     fake.events.clear();
     expectError("show_panel", {{"page", "menu"}}, "map failed");
-    ASSERT_EQ(fake.events.size(), 1u) << "panel-page was sent before the failing show";
+    ASSERT_EQ(fake.events.size(), 2u) << "panel-anchor and panel-page were sent before the failing show";
 }
 
 TEST_F(CommandTableTest, HidePanelAlwaysTellsThePet) {
@@ -370,14 +376,41 @@ TEST_F(CommandTableTest, SettingsCopyIsWrittenWholeAndReadBackOnlyWhenWhole) {
     fake.failing["writeSettings"] = "disk full";
     EXPECT_EQ(run("save_settings", {{"revision", 8}, {"settings", settings}}).error(), "disk full");
 
-    // Anything but a whole copy reads as no copy at all.
+    // Anything but a whole copy is unreadable: it is set aside (not overwritten by the next save), and the page
+    // is told so that it can say so when web storage is unreadable too.
     for (const char* text : {"", "{\"revision\":7,\"settings\":{\"width\":48", "[]", "{\"revision\":\"7\",\"settings\":{}}",
                              "{\"revision\":-7,\"settings\":{}}", "{\"revision\":7,\"settings\":null}", "{\"settings\":{}}"}) {
         fake.settingsFile = text;
-        EXPECT_EQ(*run("load_settings"), nullptr) << text;
+        EXPECT_EQ(*run("load_settings"), (Json{{"unreadable", true}})) << text;
+        EXPECT_EQ(fake.settingsAside, std::optional<std::string>(text)) << text;
+        EXPECT_EQ(fake.settingsFile, std::nullopt) << text;
     }
     fake.failing["readSettings"] = "permission denied";
     EXPECT_EQ(run("load_settings").error(), "permission denied");
+}
+
+TEST_F(CommandTableTest, ARevisionFromBeyondTheCountIsReadAsTheHighestSoSavesGoOn) {
+    const Json settings = Json::parse(R"({"width":480})");
+    for (const auto& [text, revision] : std::vector<std::pair<std::string, std::uint64_t>>{
+             {R"({"revision":18446744073709551615,"settings":{"width":480}})", kMaxSettingsRevision},
+             {R"({"revision":9007199254740992,"settings":{"width":480}})", kMaxSettingsRevision},
+             {R"({"revision":9007199254740991,"settings":{"width":480}})", kMaxSettingsRevision},
+             {R"({"revision":12,"settings":{"width":480}})", 12},
+         }) {
+        fake.settingsFile = text;
+        EXPECT_EQ(run("load_settings")->dump(), Json({{"revision", revision}, {"settings", settings}}).dump()) << text;
+    }
+    // The page's next save at the highest revision is taken.
+    ASSERT_TRUE(run("save_settings", {{"revision", kMaxSettingsRevision}, {"settings", {{"width", 640}}}}));
+    EXPECT_EQ(run("load_settings")->at("settings").at("width"), 640);
+}
+
+TEST_F(CommandTableTest, UnreadableSettingsAreReportedWithWhereTheFileWasKept) {
+    ASSERT_TRUE(run("report_unreadable_settings"));
+    fake.settingsFile = "{\"revision\":7,\"sett";
+    ASSERT_TRUE(run("load_settings"));
+    ASSERT_TRUE(run("report_unreadable_settings"));
+    EXPECT_EQ(fake.toldUnreadable, (std::vector<std::string>{"", "pet-settings.json.unreadable"}));
 }
 
 TEST_F(CommandTableTest, QuitAsksTheShell) {
@@ -402,9 +435,9 @@ TEST_F(CommandTableTest, TrayItemsAndCloseRequests) {
     EXPECT_TRUE(fake.panelVisible);
     EXPECT_EQ(*run("panel_page"), "updates");
     onTrayMenuItem(fake, shared, "updates");
-    EXPECT_EQ(fake.events[2].event, "panel-page") << "a second choice re-sends the page";
+    EXPECT_EQ(fake.events[4].event, "panel-page") << "a second choice re-sends the page";
     onTrayMenuItem(fake, shared, "bogus");
-    EXPECT_EQ(fake.events.size(), 4u);
+    EXPECT_EQ(fake.events.size(), 6u);
     onPanelCloseRequested(fake);
     EXPECT_FALSE(fake.panelVisible);
     EXPECT_EQ(fake.events.back().payload, false);
@@ -412,6 +445,17 @@ TEST_F(CommandTableTest, TrayItemsAndCloseRequests) {
     onTrayMenuItem(fake, shared, "settings");  // errors from the tray are dropped
     onTrayMenuItem(fake, shared, "exit");
     EXPECT_EQ(fake.quitCalls, 1);
+}
+
+TEST_F(CommandTableTest, TheTraySwitchForAlwaysOnTopReachesThePetPageAsItsOwnCommand) {
+    for (const auto& [id, enabled] : std::vector<std::pair<std::string, bool>>{{"topmost-off", false}, {"topmost-on", true}}) {
+        onTrayMenuItem(fake, shared, id);
+        ASSERT_FALSE(fake.events.empty()) << id;
+        EXPECT_EQ(fake.events.back().window, "pet") << id;
+        EXPECT_EQ(fake.events.back().event, "pet-command") << id;
+        EXPECT_EQ(fake.events.back().payload, (Json{{"type", "topmost"}, {"enabled", enabled}})) << id;
+    }
+    EXPECT_TRUE(fake.petTopmost) << "the page sets the window's state, having saved the switch";
 }
 
 // Random argument objects for every command: never a crash or an exception, every failure is a text,

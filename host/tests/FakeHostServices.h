@@ -32,6 +32,9 @@ public:
     std::pair<std::int32_t, std::int32_t> panelPosition{0, 0};
     bool panelVisible = false;
     bool panelFocused = false;
+    std::optional<WindowShape> petShape;
+    std::optional<WindowShape> panelShape;
+    bool compositing = true;
 
     Point cursorValue{500, 500};
     bool left = false;
@@ -79,6 +82,11 @@ public:
         ++ignoreChanges;
         return okStatus();
     }
+    Status setPetShape(const std::optional<WindowShape>& drawn) override {
+        if (auto e = failure("setPetShape")) return *e;
+        petShape = drawn;
+        return okStatus();
+    }
     bool hasPanelWindow() override { return panelExists; }
     Status resizePanel(double w, double h) override {
         if (auto e = failure("resizePanel")) return *e;
@@ -106,6 +114,11 @@ public:
         panelFocused = false;
         return okStatus();
     }
+    Status setPanelShape(const std::optional<WindowShape>& card) override {
+        if (auto e = failure("setPanelShape")) return *e;
+        panelShape = card;
+        return okStatus();
+    }
     Result<Point> cursor() override {
         if (auto e = failure("cursor")) return *e;
         return cursorValue;
@@ -127,6 +140,7 @@ public:
     std::vector<RawWindow> windowList() override { return windows; }
     std::int64_t ownPid() override { return 4242; }
     std::string surfaceIdPrefix() override { return "x11-"; }
+    bool compositorRunning() override { return compositing; }
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override {
         if (auto e = failure("emit")) return *e;
         events.push_back({window, event, payload});
@@ -143,7 +157,16 @@ public:
         return settingsFile;
     }
 
+    Result<std::string> setSettingsFileAside() override {
+        if (auto e = failure("setSettingsFileAside")) return *e;
+        settingsAside = std::exchange(settingsFile, std::nullopt);
+        return std::string("pet-settings.json.unreadable");
+    }
+    void tellSettingsUnreadable(const std::string& keptAs) override { toldUnreadable.push_back(keptAs); }
+
     std::optional<std::string> settingsFile;
+    std::optional<std::string> settingsAside;
+    std::vector<std::string> toldUnreadable;
 
 private:
     std::optional<Error> failure(const std::string& operation) const {

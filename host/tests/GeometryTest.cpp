@@ -115,6 +115,7 @@ TEST(PetSizes, HeightsKeepTheFrameAndOtherWidthsAreRefused) {
 }
 
 TEST(PanelPlacement, Table) {
+    // `anchor`: the cursor inside the placed window, in logical pixels (where the menu card's corner goes).
     struct Case {
         const char* name;
         std::string page;
@@ -122,31 +123,43 @@ TEST(PanelPlacement, Table) {
         std::vector<DisplayInfo> displays;
         LogicalSize size;
         std::optional<std::pair<std::int32_t, std::int32_t>> position;
+        std::optional<Point> anchor;
     } cases[] = {
-        {"at the cursor", "menu", Point{100, 200}, {display(0, {0, 0, 1920, 1080})}, {380, 300}, {{100, 200}}},
-        {"kept inside the right and bottom edges", "menu", Point{1900, 1070}, {display(0, {0, 0, 1920, 1080})},
-         {380, 300}, {{1540, 780}}},
+        {"at the cursor", "menu", Point{100, 200}, {display(0, {0, 0, 1920, 1080})}, {380, 300}, {{100, 200}}, Point{0, 0}},
+        {"the menu near the bottom right corner turns to the cursor's left and top", "menu", Point{1900, 1070},
+         {display(0, {0, 0, 1920, 1080})}, {380, 300}, {{1520, 770}}, Point{380, 300}},
+        {"the same with a bottom panel", "menu", Point{1895, 1030},
+         {DisplayInfo{0, {0, 0, 1920, 1080}, {0, 0, 1920, 1050}, 1}}, {380, 300}, {{1515, 730}}, Point{380, 300}},
+        {"the menu with room to the right but not below", "menu", Point{100, 1000},
+         {DisplayInfo{0, {0, 0, 1920, 1080}, {0, 0, 1920, 1050}, 1}}, {380, 300}, {{100, 700}}, Point{0, 300}},
+        {"the update page is only kept inside the edges", "updates", Point{1900, 1070}, {display(0, {0, 0, 1920, 1080})},
+         {360, 390}, {{1560, 690}}, Point{340, 380}},
         {"a 300-wide work area narrows the menu to 292", "menu", Point{10, 10},
-         {DisplayInfo{0, {0, 0, 300, 1080}, {0, 0, 300, 1000}, 1}}, {292, 300}, {{8, 10}}},
+         {DisplayInfo{0, {0, 0, 300, 1080}, {0, 0, 300, 1000}, 1}}, {292, 300}, {{0, 10}}, Point{10, 0}},
         {"never below the minimum: left edge on the work area", "updates", Point{50, 50},
-         {DisplayInfo{0, {0, 0, 100, 90}, {0, 0, 100, 90}, 1}}, {120, 100}, {{0, 0}}},
+         {DisplayInfo{0, {0, 0, 100, 90}, {0, 0, 100, 90}, 1}}, {120, 100}, {{0, 0}}, Point{50, 50}},
         {"scale 2 halves the logical room", "updates", Point{3000, 1900},
-         {DisplayInfo{0, {0, 0, 3024, 1964}, {0, 50, 3024, 1814}, 2}}, {360, 390}, {{2304, 1084}}},
+         {DisplayInfo{0, {0, 0, 3024, 1964}, {0, 50, 3024, 1814}, 2}}, {360, 390}, {{2304, 1084}}, Point{348, 408}},
         {"cursor on no display: the first display", "menu", Point{-500, -500},
          {DisplayInfo{0, {0, 0, 1920, 1080}, {0, 30, 1920, 1050}, 1}, display(1, {1920, 0, 1920, 1080})},
-         {380, 300}, {{0, 30}}},
-        {"cursor on the second display", "menu", Point{1950, 500},
+         {380, 300}, {{0, 30}}, Point{-500, -530}},
+        {"cursor on the second display, left of its work area", "menu", Point{1950, 500},
          {display(0, {0, 0, 1920, 1080}), DisplayInfo{1, {1920, 0, 1920, 1080}, {1980, 0, 1860, 1080}, 1}},
-         {380, 300}, {{1980, 500}}},
-        {"no displays: default size, no move", "menu", Point{1, 1}, {}, {380, 300}, std::nullopt},
+         {380, 300}, {{1980, 500}}, Point{-30, 0}},
+        {"no displays: default size, no move", "menu", Point{1, 1}, {}, {380, 300}, std::nullopt, std::nullopt},
         {"no cursor: default size, no move", "updates", std::nullopt, {display(0, {0, 0, 1920, 1080})},
-         {360, 390}, std::nullopt},
+         {360, 390}, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto placement = placePanel(*panelDefaultSize(c.page), c.cursor, c.displays);
+        const auto placement = placePanel(*panelDefaultSize(c.page), c.cursor, c.displays, panelSideFor(c.page));
         EXPECT_DOUBLE_EQ(placement.size.width, c.size.width) << c.name;
         EXPECT_DOUBLE_EQ(placement.size.height, c.size.height) << c.name;
         EXPECT_EQ(placement.position, c.position) << c.name;
+        ASSERT_EQ(placement.anchor.has_value(), c.anchor.has_value()) << c.name;
+        if (c.anchor) {
+            EXPECT_DOUBLE_EQ(placement.anchor->x, c.anchor->x) << c.name;
+            EXPECT_DOUBLE_EQ(placement.anchor->y, c.anchor->y) << c.name;
+        }
     }
     EXPECT_FALSE(panelDefaultSize("settings"));
 }

@@ -4,13 +4,17 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
 #include "core/InstallTrial.h"
+#include "support/TarWriter.h"
 #include "support/TempFolder.h"
+#include "update/HeldTemporary.h"
 #include "update/InstallTree.h"
 #include "update/InstallerActions.h"
+#include "update/TrialSwitchBack.h"
 
 namespace mossle {
 namespace {
@@ -75,11 +79,12 @@ TEST(InstallTree, RollBackReturnsToThePreviousVersion) {
     i.install("0.1.1");
     i.addVersion("0.2.0");
     ASSERT_TRUE(i.tree.switchTo("0.2.0", 1000));
-    ASSERT_TRUE(i.tree.rollBack());
+    const TrialJudgement crashed{TrialVerdict::SwitchBack, TrialFailure::Crashed, "SIGSEGV"};
+    ASSERT_TRUE(i.tree.rollBack(crashed, 1005));
     EXPECT_EQ(i.tree.currentVersion(), "0.1.1");
     EXPECT_FALSE(i.tree.trial());
-    EXPECT_EQ(i.names(), (std::vector<std::string>{"0.1.1", "current"})) << "the failed version is gone";
-    EXPECT_FALSE(i.tree.rollBack()) << "nothing left to go back to";
+    EXPECT_EQ(i.names(), (std::vector<std::string>{"0.1.1", "current", "rolled-back.json"})) << "the failed version is gone";
+    EXPECT_FALSE(i.tree.rollBack(crashed, 1006)) << "nothing left to go back to";
     EXPECT_EQ(i.tree.currentVersion(), "0.1.1");
 }
 
@@ -88,11 +93,68 @@ TEST(InstallTree, OnlyTheCandidatesMarkEndsItsTrial) {
     i.install("0.1.1");
     i.addVersion("0.2.0");
     ASSERT_TRUE(i.tree.switchTo("0.2.0", 1000));
-    i.tree.confirmStarted("0.1.1");
+    i.tree.confirmHealthy("0.1.1");
     EXPECT_TRUE(i.tree.trial());
-    i.tree.confirmStarted("0.2.0");
+    i.tree.confirmHealthy("0.2.0");
     EXPECT_FALSE(i.tree.trial());
     EXPECT_EQ(i.tree.previousVersion(), "0.1.1") << "the previous version is still kept";
+}
+
+TEST(InstallTree, TheApplicationMarksItsTrialAndIsToldOfASwitchBackOnce) {
+    Installed i;
+    i.install("0.1.1");
+    i.addVersion("0.2.0");
+    ASSERT_TRUE(i.tree.switchTo("0.2.0", 1000));
+    i.tree.markShown("0.1.1", 1003);
+    EXPECT_EQ(i.tree.trial()->readyAt, std::nullopt) << "only the candidate marks its trial";
+    i.tree.markShown("0.2.0", 1003);
+    EXPECT_EQ(i.tree.trial()->readyAt, 1003);
+    i.tree.markStarting("0.2.0");
+    EXPECT_EQ(i.tree.trial()->readyAt, std::nullopt) << "a new start has not shown its pet yet";
+
+    EXPECT_EQ(i.tree.rolledBack(), std::nullopt);
+    ASSERT_TRUE(i.tree.rollBack({TrialVerdict::SwitchBack, TrialFailure::Hung, ""}, 1100));
+    const auto note = i.tree.rolledBack();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->version, "0.2.0");
+    EXPECT_EQ(note->previous, "0.1.1");
+    EXPECT_EQ(note->failure, TrialFailure::Hung);
+    EXPECT_EQ(note->at, 1100);
+    ASSERT_TRUE(i.tree.takeUntoldRollBack());
+    EXPECT_EQ(i.tree.takeUntoldRollBack(), std::nullopt) << "told once";
+    EXPECT_TRUE(i.tree.rolledBack()) << "still known, so that 0.2.0 is not offered again";
+}
+
+TEST(InstallTree, LeftoversAreRemovedUnlessAProcessHoldsThem) {
+    Installed i;
+    i.install("0.1.1");
+    writeFile(i.tree.root() / ".download-0.2.0-1", "left by a quit");
+    fs::create_directories(i.tree.root() / ".incoming-0.2.0-dead");
+    auto downloading = HeldTemporary::createFile(i.tree.root() / ".download-0.2.0-2");
+    ASSERT_TRUE(downloading) << downloading.error();
+    fs::create_directories(i.tree.root() / ".incoming-0.2.0-busy");
+    auto unpacking = HeldTemporary::hold(i.tree.root() / ".incoming-0.2.0-busy");
+    ASSERT_TRUE(unpacking) << unpacking.error();
+
+    i.tree.removeAbandonedTemporaries();
+    EXPECT_EQ(i.names(), (std::vector<std::string>{".download-0.2.0-2", ".incoming-0.2.0-busy", "0.1.1", "current"}));
+}
+
+TEST(InstallTree, ARefusedPackageLeavesNothingBehind) {
+    Installed i;
+    i.install("0.1.1");
+    const fs::path archive = i.temp / "bomb.tar.gz";
+    auto entries = testing::programPackage("0.2.0");
+    entries.push_back({"0.2.0/zeros", testing::TarEntry::File, "", 0644, 3 << 20});
+    testing::writeTar(archive, entries);
+    const Status refused = i.tree.unpackVersion(archive, "0.2.0", UnpackLimits{.maxTotalBytes = 2 << 20});
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("解开后过大"), std::string::npos) << refused.error();
+    EXPECT_EQ(i.names(), (std::vector<std::string>{"0.1.1", "current"}));
+
+    const Status unpacked = i.tree.unpackVersion(archive, "0.2.0");
+    ASSERT_TRUE(unpacked) << unpacked.error();
+    EXPECT_EQ(i.names(), (std::vector<std::string>{"0.1.1", "0.2.0", "current"}));
 }
 
 TEST(InstallTree, IncomingFolderIsAdoptedOnlyBesideTheRunningVersion) {
@@ -127,6 +189,8 @@ TEST(InstallTrial, LaunchDecisions) {
     const TrialRecord fresh{"0.2.0", "0.1.1", 1000, std::nullopt};
     TrialRecord launched = fresh;
     launched.launchedAt = 2000;
+    TrialRecord shown = launched;
+    shown.readyAt = 2010;
     struct Case {
         const char* name;
         std::optional<TrialRecord> trial;
@@ -138,8 +202,9 @@ TEST(InstallTrial, LaunchDecisions) {
         {"no trial", std::nullopt, "0.2.0", 5000, LaunchStep::RunCurrent},
         {"first start of the candidate", fresh, "0.2.0", 1001, LaunchStep::SuperviseTrial},
         {"switch never happened", fresh, "0.1.1", 1001, LaunchStep::ForgetTrialAndRunCurrent},
-        {"candidate still within its time", launched, "0.2.0", 2000 + kStartupMarkLimitSeconds - 1, LaunchStep::RunCurrent},
-        {"candidate out of time, no mark", launched, "0.2.0", 2000 + kStartupMarkLimitSeconds, LaunchStep::RollBack},
+        {"candidate still within its time", launched, "0.2.0", 2000 + kReadyLimitSeconds - 1, LaunchStep::RunCurrent},
+        {"candidate out of time, its pet never shown", launched, "0.2.0", 2000 + kReadyLimitSeconds, LaunchStep::RollBack},
+        {"candidate shown, then ended unseen (the machine went down)", shown, "0.2.0", 9000, LaunchStep::RunCurrent},
     };
     for (const auto& c : cases) EXPECT_EQ(decideLaunch(c.trial, c.current, c.now), c.step) << c.name;
 
@@ -230,6 +295,76 @@ TEST(Launcher, SwitchesBackAtTheNextStartWhenTheTimeRanOut) {
     l.run("");
     EXPECT_EQ(l.waitForLog("0.1.1"), "0.1.1 \n");
     EXPECT_EQ(l.tree.currentVersion(), "0.1.1");
+}
+
+TEST(Launcher, LeavesTheTrialToTheNextStartAfterANormalQuit) {
+    LauncherRun l;
+    l.addVersion("0.1.1", l.logLine("0.1.1"));
+    ASSERT_TRUE(l.tree.switchTo("0.1.1", std::nullopt));
+    l.addVersion("0.2.0", l.logLine("0.2.0") + "\nexit 0");
+    ASSERT_TRUE(l.tree.switchTo("0.2.0", 1000));
+
+    EXPECT_EQ(l.run(""), 0);
+    EXPECT_EQ(l.waitForLog("0.2.0"), "0.2.0 \n");
+    EXPECT_EQ(l.tree.currentVersion(), "0.2.0") << "a quit is no failure";
+    ASSERT_TRUE(l.tree.trial());
+    EXPECT_EQ(l.tree.trial()->launchedAt, std::nullopt) << "the next start is watched again";
+}
+
+TEST(Launcher, RemovesALeftoverDownloadAtTheNextStart) {
+    LauncherRun l;
+    l.addVersion("0.1.1", l.logLine("0.1.1"));
+    ASSERT_TRUE(l.tree.switchTo("0.1.1", std::nullopt));
+    writeFile(l.tree.root() / ".download-0.2.0-1700000000000", "a download cut short by a quit");
+    EXPECT_EQ(l.run(""), 0);
+    EXPECT_EQ(l.waitForLog("0.1.1"), "0.1.1 \n");
+    EXPECT_FALSE(fs::exists(l.tree.root() / ".download-0.2.0-1700000000000"));
+}
+
+// The supervisor's hook, in a child process: a failing ending of the version on trial switches back and the
+// process becomes the previous version (here a script that logs its arguments).
+TEST(TrialSwitchBack, StartsThePreviousVersionOnlyAfterAFailure) {
+    struct Case {
+        const char* name;
+        TrialEnding ending;
+        bool switchesBack;
+        TrialFailure failure = TrialFailure::Crashed;
+    };
+    const Case cases[] = {
+        {"a crash", {true, SIGSEGV, false}, true, TrialFailure::Crashed},
+        {"a failed start", {false, 1, false}, true, TrialFailure::Exited},
+        {"no pet in time", {false, kNotShownInTimeExitStatus, false}, true, TrialFailure::Hung},
+        {"a normal quit", {false, 0, false}, false},
+        {"a termination asked for", {true, SIGTERM, true}, false},
+    };
+    for (const auto& c : cases) {
+        LauncherRun l;
+        l.addVersion("0.1.1", l.logLine("0.1.1"));
+        ASSERT_TRUE(l.tree.switchTo("0.1.1", std::nullopt));
+        l.addVersion("0.2.0");
+        ASSERT_TRUE(l.tree.switchTo("0.2.0", 1000));
+        const pid_t child = fork();
+        if (child == 0) {
+            char name[] = "mossle", flag[] = "--after-update";
+            char* argv[] = {name, flag, nullptr};
+            switchBackFailedTrial(l.tree.program("0.2.0"), "0.2.0", c.ending, argv);
+            _exit(42);  // not switched back
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!c.switchesBack) {
+            EXPECT_EQ(WEXITSTATUS(status), 42) << c.name;
+            EXPECT_EQ(l.tree.currentVersion(), "0.2.0") << c.name;
+            EXPECT_TRUE(l.tree.trial()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the previous version ran in its place";
+        EXPECT_EQ(readFile(l.log), "0.1.1 --after-update\n") << c.name;
+        EXPECT_EQ(l.tree.currentVersion(), "0.1.1") << c.name;
+        EXPECT_FALSE(fs::exists(l.tree.versionFolder("0.2.0"))) << c.name;
+        ASSERT_TRUE(l.tree.rolledBack()) << c.name;
+        EXPECT_EQ(l.tree.rolledBack()->failure, c.failure) << c.name;
+    }
 }
 
 TEST(Launcher, WritesTheMenuAndAutostartEntriesThroughTheLauncher) {

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "HeldTemporary.h"
 #include "PackageExtractor.h"
 
 namespace mossle {
@@ -20,6 +21,15 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTrialFile = "trial.json";
+constexpr const char* kRolledBackFile = "rolled-back.json";
+
+std::optional<std::string> readSmallFile(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::string systemError(const std::string& what, const std::error_code& error) {
     return what + "：" + error.message();
@@ -90,11 +100,9 @@ Status InstallTree::pointLink(const char* name, std::string_view version) const 
 }
 
 std::optional<TrialRecord> InstallTree::trial() const {
-    std::ifstream in(root_ / kTrialFile);
-    if (!in) return std::nullopt;
-    std::stringstream text;
-    text << in.rdbuf();
-    auto record = parseTrialRecord(text.str());
+    const auto text = readSmallFile(root_ / kTrialFile);
+    if (!text) return std::nullopt;
+    auto record = parseTrialRecord(*text);
     if (!record) return std::nullopt;
     return *record;
 }
@@ -127,7 +135,7 @@ Status InstallTree::switchTo(std::string_view version, std::optional<std::int64_
     return okStatus();
 }
 
-Status InstallTree::rollBack() const {
+Status InstallTree::rollBack(const TrialJudgement& why, std::int64_t now) const {
     const auto failed = currentVersion();
     const auto previous = previousVersion();
     if (!previous) return fail("没有可以退回的旧版本");
@@ -136,13 +144,62 @@ Status InstallTree::rollBack() const {
     if (Status ok = pointLink("current", *previous); !ok) return ok;
     fs::remove(root_ / "previous", error);
     forgetTrial();
-    if (failed && *failed != *previous) fs::remove_all(versionFolder(*failed), error);
+    if (failed && *failed != *previous) {
+        fs::remove_all(versionFolder(*failed), error);
+        const RolledBackVersion note{*failed, *previous, why.failure.value_or(TrialFailure::Crashed), why.detail, now, false};
+        // Only what the page says and what the next checks skip depend on this; the switch itself is done.
+        (void)writeFileAtomically(root_ / kRolledBackFile, rolledBackVersionText(note));
+    }
     return okStatus();
 }
 
-void InstallTree::confirmStarted(std::string_view version) const {
+void InstallTree::markStarting(std::string_view version) const {
+    auto record = trial();
+    if (!record || record->candidate != version || !record->readyAt) return;
+    record->readyAt.reset();
+    (void)writeTrial(*record);
+}
+
+void InstallTree::markShown(std::string_view version, std::int64_t now) const {
+    auto record = trial();
+    if (!record || record->candidate != version) return;
+    record->readyAt = now;
+    (void)writeTrial(*record);
+}
+
+void InstallTree::confirmHealthy(std::string_view version) const {
     const auto record = trial();
     if (record && record->candidate == version) forgetTrial();
+}
+
+std::optional<RolledBackVersion> InstallTree::rolledBack() const {
+    const auto text = readSmallFile(root_ / kRolledBackFile);
+    if (!text) return std::nullopt;
+    auto note = parseRolledBackVersion(*text);
+    if (!note) return std::nullopt;
+    return *note;
+}
+
+std::optional<RolledBackVersion> InstallTree::takeUntoldRollBack() const {
+    auto note = rolledBack();
+    if (!note || note->told) return std::nullopt;
+    RolledBackVersion told = *note;
+    told.told = true;
+    (void)writeFileAtomically(root_ / kRolledBackFile, rolledBackVersionText(told));
+    return note;
+}
+
+Status InstallTree::unpackVersion(const fs::path& archive, std::string_view version, const UnpackLimits& limits) const {
+    auto incoming = makeIncomingFolder(version);
+    if (!incoming) return incoming.takeError();
+    std::error_code ignored;
+    // Held while it fills, so that a clean-up by another start leaves it alone.
+    auto held = HeldTemporary::hold(*incoming);
+    Status done = held ? extractPackage(archive, version, *incoming, limits) : Status(held.takeError());
+    if (!done) done = fail("安装失败：" + done.error());
+    if (done) done = adoptIncoming(*incoming, version);
+    if (!done) fs::remove_all(*incoming, ignored);
+    return done;
 }
 
 Result<fs::path> InstallTree::makeIncomingFolder(std::string_view version) const {
@@ -164,13 +221,26 @@ Status InstallTree::adoptIncoming(const fs::path& incoming, std::string_view ver
     return okStatus();
 }
 
+void InstallTree::removeAbandonedTemporaries() const {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(root_, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kIncomingPrefix) && !name.starts_with(kDownloadPrefix)) continue;
+        if (HeldTemporary::isAbandoned(entry.path())) fs::remove_all(entry.path(), error);
+    }
+}
+
 void InstallTree::prune() const {
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(root_, error)) names.push_back(entry.path().filename().string());
     const auto current = currentVersion().value_or("");
     const auto previous = previousVersion().value_or("");
-    for (const auto& name : namesToPrune(names, current, previous)) fs::remove_all(root_ / name, error);
+    for (const auto& name : namesToPrune(names, current, previous)) {
+        const fs::path path = root_ / name;
+        const bool temporary = name.starts_with(kIncomingPrefix) || name.starts_with(kDownloadPrefix);
+        if (!temporary || HeldTemporary::isAbandoned(path)) fs::remove_all(path, error);
+    }
 }
 
 }  // namespace mossle

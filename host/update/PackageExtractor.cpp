@@ -3,8 +3,11 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ArchiveEntryRules.h"
@@ -38,23 +41,41 @@ Status copyData(archive* reader, archive* writer) {
     }
 }
 
-// Checks one entry and points it at its place under `destination`.
-Status placeEntry(archive_entry* entry, std::string_view version, const std::filesystem::path& destination) {
-    const char* rawPath = archive_entry_pathname(entry);
-    auto inside = entryPathInVersion(rawPath ? rawPath : "", version);
-    if (!inside) return inside.takeError();
+std::optional<std::uint64_t> freeBytesAt(const std::filesystem::path& folder) {
+    struct statvfs disk {};
+    if (statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+}
 
-    const auto type = archive_entry_filetype(entry);
-    if (const char* hardlink = archive_entry_hardlink(entry)) {
-        auto target = entryPathInVersion(hardlink, version);
-        if (!target) return target.takeError();
-        archive_entry_set_hardlink(entry, (destination / *target).c_str());
-    } else if (type == AE_IFLNK) {
-        const char* target = archive_entry_symlink(entry);
-        if (Status ok = checkSymlinkTarget(*inside, target ? target : ""); !ok) return ok;
-    } else if (type != AE_IFREG && type != AE_IFDIR) {
-        return fail("安装包含有不支持的文件类型：“" + std::string(rawPath) + "”");
+PackageLayout::Kind kindOf(archive_entry* entry) {
+    if (archive_entry_hardlink(entry)) return PackageLayout::Kind::Hardlink;
+    switch (archive_entry_filetype(entry)) {
+        case AE_IFDIR: return PackageLayout::Kind::Folder;
+        case AE_IFLNK: return PackageLayout::Kind::Symlink;
+        default: return PackageLayout::Kind::File;
     }
+}
+
+// Checks one entry and points it at its place under `destination`.
+Status placeEntry(archive_entry* entry, PackageLayout& layout, UnpackBudget& budget,
+                  const std::filesystem::path& destination) {
+    const char* rawPath = archive_entry_pathname(entry);
+    const std::string path = rawPath ? rawPath : "";
+    const auto type = archive_entry_filetype(entry);
+    const char* hardlink = archive_entry_hardlink(entry);
+    if (!hardlink && type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)
+        return fail("安装包含有不支持的文件类型：“" + path + "”");
+    const char* symlink = type == AE_IFLNK ? archive_entry_symlink(entry) : nullptr;
+    auto inside = layout.admit(path, kindOf(entry), hardlink ? hardlink : symlink ? symlink : "");
+    if (!inside) return inside.takeError();
+    if (hardlink) {
+        const std::string target = *entryPathInVersion(hardlink, layout.version());
+        archive_entry_set_hardlink(entry, (destination / target).c_str());
+    }
+    // The apparent size: a sparse entry counts as large as it will look on the disk.
+    const auto size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    if (Status fits = budget.admit(path, size > 0 ? static_cast<std::uint64_t>(size) : 0, freeBytesAt(destination)); !fits)
+        return fits;
     archive_entry_set_pathname(entry, (destination / *inside).c_str());
     archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);  // no set-id bits, nothing world-writable
     return okStatus();
@@ -63,7 +84,7 @@ Status placeEntry(archive_entry* entry, std::string_view version, const std::fil
 }  // namespace
 
 Status extractPackage(const std::filesystem::path& archivePath, std::string_view version,
-                      const std::filesystem::path& destination) {
+                      const std::filesystem::path& destination, const UnpackLimits& limits) {
     std::unique_ptr<archive, ReaderCloser> reader(archive_read_new());
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_tar(reader.get());
@@ -76,6 +97,8 @@ Status extractPackage(const std::filesystem::path& archivePath, std::string_view
                                                      ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT);
 
+    PackageLayout layout{std::string(version)};
+    UnpackBudget budget(limits);
     bool any = false;
     archive_entry* entry;
     while (true) {
@@ -83,7 +106,7 @@ Status extractPackage(const std::filesystem::path& archivePath, std::string_view
         if (r == ARCHIVE_EOF) break;
         if (r != ARCHIVE_OK) return fail(archiveError(reader.get(), "安装包已损坏"));
         any = true;
-        if (Status placed = placeEntry(entry, version, destination); !placed) return placed;
+        if (Status placed = placeEntry(entry, layout, budget, destination); !placed) return placed;
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
             return fail(archiveError(writer.get(), "写入新版本失败"));
         if (archive_entry_size(entry) > 0)

@@ -6,6 +6,7 @@
 
 #include "HttpsGet.h"
 #include "core/Envelope.h"
+#include "core/MessageLimits.h"
 #include "Updater.h"
 
 namespace mossle {
@@ -13,6 +14,8 @@ namespace mossle {
 namespace {
 
 constexpr qsizetype kMaxArgumentBytes = 8192;
+// Longer than any operation's name.
+constexpr qsizetype kMaxOperationBytes = 64;
 constexpr int kDefaultCheckTimeoutMs = 30000;
 constexpr int kMaxCheckTimeoutMs = 120000;
 
@@ -40,11 +43,12 @@ bool isReleaseHostLink(const QString& url, const QString& endpoint) {
            link.host().compare(release.host(), Qt::CaseInsensitive) == 0 && link.port(443) == release.port(443);
 }
 
-PlatformServicesChannel::PlatformServicesChannel(Updater& updater, std::string endpoint, Restart restart,
-                                                 OpenUrl openUrl, QObject* parent)
+PlatformServicesChannel::PlatformServicesChannel(Updater& updater, std::string endpoint, bool packageManaged,
+                                                 Restart restart, OpenUrl openUrl, QObject* parent)
     : QObject(parent),
       updater_(updater),
       endpoint_(std::move(endpoint)),
+      packageManaged_(packageManaged),
       restart_(std::move(restart)),
       openUrl_(std::move(openUrl)),
       network_(makeUpdateNetwork(this)) {}
@@ -52,8 +56,13 @@ PlatformServicesChannel::PlatformServicesChannel(Updater& updater, std::string e
 void PlatformServicesChannel::settle(int callId, const Result<Json>& result) { emit settled(callId, envelope(result)); }
 
 void PlatformServicesChannel::call(int callId, const QString& operation, const QString& argsJson) {
+    // Sizes are checked on the page's texts before they are converted or parsed (a UTF-16 unit is at least one
+    // byte of UTF-8), the nesting before the parser recurses into it.
+    if (operation.size() > kMaxOperationBytes) return settle(callId, fail("操作名过长"));
     if (argsJson.size() > kMaxArgumentBytes) return settle(callId, fail("参数过长"));
-    const Json args = Json::parse(argsJson.toStdString(), nullptr, false);
+    const std::string argsText = argsJson.toStdString();
+    if (auto depth = checkJsonDepth(argsText); !depth) return settle(callId, depth.takeError());
+    const Json args = Json::parse(argsText, nullptr, false);
     if (args.is_discarded() || !args.is_object()) return settle(callId, fail("参数不是 JSON 对象"));
     const std::string name = operation.toStdString();
     auto answer = [this, callId](Result<Json> result) { settle(callId, result); };
@@ -79,6 +88,7 @@ void PlatformServicesChannel::call(int callId, const QString& operation, const Q
         updater_.release(*rid);
         return settle(callId, Json(nullptr));
     }
+    if (name == "updater_rollback_notice") return settle(callId, updater_.takeRollBackNotice());
     if (name == "process_restart") {
         Status restarted = restart_();
         if (!restarted) return settle(callId, restarted.takeError());
@@ -98,7 +108,7 @@ void PlatformServicesChannel::call(int callId, const QString& operation, const Q
         if (!opened) return settle(callId, opened.takeError());
         return settle(callId, Json(nullptr));
     }
-    settle(callId, fail("未知操作：" + name));
+    settle(callId, fail("未知操作：" + shortenedForError(name)));
 }
 
 // The HTTP client may fetch the update manifest and nothing else.

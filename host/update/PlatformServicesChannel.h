@@ -4,6 +4,7 @@
 //   updater_check {timeout}                -> null | offer (see Updater::check)
 //   updater_download_and_install {rid}     -> null, with Started/Progress/Finished reports
 //   updater_close {rid}                    -> null (releases a held offer)
+//   updater_rollback_notice {}             -> null | {version, previous, failure, detail}, once (see Updater)
 //   process_restart {}                     -> null; the application then ends and starts again
 //   http_fetch {url}                       -> {"status", "body"}; only the configured manifest address
 //   open_url {url}                         -> null; only https addresses on the release host
@@ -28,14 +29,17 @@ class PlatformServicesChannel final : public QObject {
     Q_OBJECT
     // The manifest address, so the update page knows whether updates are configured.
     Q_PROPERTY(QString endpoint READ endpoint CONSTANT)
+    // True in a build whose updates come from the system's package manager: the page checks nothing.
+    Q_PROPERTY(bool packageManaged READ packageManaged CONSTANT)
 public:
     using Restart = std::function<Status()>;
     using OpenUrl = std::function<Status(const std::string& url)>;
 
-    PlatformServicesChannel(Updater& updater, std::string endpoint, Restart restart, OpenUrl openUrl,
+    PlatformServicesChannel(Updater& updater, std::string endpoint, bool packageManaged, Restart restart, OpenUrl openUrl,
                             QObject* parent = nullptr);
 
     QString endpoint() const { return QString::fromStdString(endpoint_); }
+    bool packageManaged() const { return packageManaged_; }
     Q_INVOKABLE void call(int callId, const QString& operation, const QString& argsJson);
 
 signals:
@@ -48,6 +52,7 @@ private:
 
     Updater& updater_;
     std::string endpoint_;
+    bool packageManaged_;
     Restart restart_;
     OpenUrl openUrl_;
     QNetworkAccessManager* network_;

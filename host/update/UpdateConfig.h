@@ -16,4 +16,12 @@ extern const bool kTrustsTestCertificateAuthority;
 
 inline constexpr const char* kTestCertificateAuthorityVariable = "MOSSLE_UPDATE_TEST_CA";
 
+// False in a build whose updates come from the system's package manager (MOSSLE_SELF_UPDATE=OFF): it never
+// checks, downloads or installs anything itself.
+extern const bool kSelfUpdate;
+
+// Only in builds made for the update tests (MOSSLE_TEST_CRASH_AFTER_SHOWN_SECONDS): the program crashes this
+// many seconds after its pet is shown. 0 in every other build.
+extern const int kTestCrashAfterShownSeconds;
+
 }  // namespace mossle::update

@@ -17,8 +17,9 @@ namespace mossle {
 
 void attachUpdateServices(QWebEngineView& panel, std::function<void()> quit) {
     const std::string executable = QCoreApplication::applicationFilePath().toStdString();
-    auto* updater = new Updater({update::kEndpoint, update::kPublicKey, update::kPlatformKey, config::kVersion, executable},
-                                &panel);
+    auto* updater = new Updater(
+        {update::kEndpoint, update::kPublicKey, update::kPlatformKey, config::kVersion, executable, update::kSelfUpdate},
+        &panel);
     auto restart = [executable, quit]() -> Status {
         Status started = startThroughCurrent(executable);
         if (started) quit();
@@ -28,7 +29,7 @@ void attachUpdateServices(QWebEngineView& panel, std::function<void()> quit) {
         if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url)))) return fail("系统无法打开该链接");
         return okStatus();
     };
-    auto* channel = new PlatformServicesChannel(*updater, update::kEndpoint, restart, openUrl, &panel);
+    auto* channel = new PlatformServicesChannel(*updater, update::kEndpoint, !update::kSelfUpdate, restart, openUrl, &panel);
     panel.page()->webChannel()->registerObject(QStringLiteral("services"), channel);
 }
 

@@ -1,18 +1,24 @@
 #include "Updater.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
 #include <sstream>
 
+#include "HeldTemporary.h"
 #include "HttpsGet.h"
 #include "InstallTree.h"
-#include "PackageExtractor.h"
+#include "core/DownloadPace.h"
 #include "core/Minisign.h"
+#include "core/RolledBackVersion.h"
 #include "core/SemanticVersion.h"
 #include "core/StrictBase64.h"
 
@@ -41,6 +47,24 @@ Result<std::string> readWholeFile(const std::string& path) {
 
 std::int64_t nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
+bool writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+Json rolledBackJson(const RolledBackVersion& note) {
+    return Json{{"version", note.version}, {"previous", note.previous},
+                {"failure", std::string(trialFailureName(note.failure))}, {"detail", note.detail}};
+}
+
+constexpr const char* kPackageManaged = "此版本通过系统的软件包管理器更新";
+
 }  // namespace
 
 Updater::Updater(UpdaterSettings settings, QObject* parent)
@@ -49,6 +73,7 @@ Updater::Updater(UpdaterSettings settings, QObject* parent)
 Updater::~Updater() = default;
 
 void Updater::check(int timeoutMs, Done done) {
+    if (!settings_.selfUpdate) return done(fail(kPackageManaged));
     if (settings_.endpoint.empty()) return done(fail("未配置更新地址"));
     if (auto key = configuredKey(settings_.publicKeyBase64); !key) return done(key.takeError());
     auto body = std::make_shared<QByteArray>();
@@ -66,6 +91,14 @@ void Updater::check(int timeoutMs, Done done) {
         const auto running = parseSemanticVersion(settings_.runningVersion);
         if (!running) return done(fail("本程序的版本号无效：" + settings_.runningVersion));
         if (comparePrecedence(*offered, *running) <= 0) return done(Json(nullptr));
+        // A version that failed its trial here is not offered again; a newer one is.
+        const auto tree = InstallTree::ofProgram(settings_.executable);
+        const auto rolledBack = tree ? tree->rolledBack() : std::nullopt;
+        if (isWithheldOffer(offer->version, rolledBack)) {
+            Json withheld = rolledBackJson(*rolledBack);
+            withheld["version"] = offer->version;
+            return done(Json{{"withheld", withheld}});
+        }
         const int rid = nextRid_++;
         offers_[rid] = *offer;
         done(Json{{"rid", rid},
@@ -79,6 +112,7 @@ void Updater::check(int timeoutMs, Done done) {
 }
 
 void Updater::downloadAndInstall(int rid, Report report, Done done) {
+    if (!settings_.selfUpdate) return done(fail(kPackageManaged));
     const auto held = offers_.find(rid);
     if (held == offers_.end()) return done(fail("没有可安装的更新"));
     if (installing_) return done(fail("更新正在安装中"));
@@ -86,29 +120,39 @@ void Updater::downloadAndInstall(int rid, Report report, Done done) {
     const auto tree = InstallTree::ofProgram(settings_.executable);
     if (!tree) return done(fail("Mossle 不是从安装目录运行的，无法安装更新（请先用 cmake --install 安装）"));
 
-    // The download goes next to the version folders: same file system, and pruned if we are interrupted.
+    // The download goes next to the version folders: same file system, and removed at the next start if we
+    // are interrupted (it is held while in use).
     const std::string packagePath =
         (tree->root() / (std::string(kDownloadPrefix) + offer.version + "-" + std::to_string(QDateTime::currentMSecsSinceEpoch())))
             .string();
-    auto file = std::make_shared<std::ofstream>(packagePath, std::ios::binary | std::ios::trunc);
-    if (!*file) return done(fail("无法写入下载文件 " + packagePath));
+    auto created = HeldTemporary::createFile(packagePath);
+    if (!created) return done(fail("无法写入下载文件：" + created.error()));
+    auto file = std::make_shared<HeldTemporary>(std::move(created).value());
     installing_ = true;
-    auto received_total = std::make_shared<qint64>(0);
 
-    auto started = [report](std::optional<qint64> total) {
+    struct Progress {
+        std::optional<qint64> announced;
+        qint64 received = 0;
+        QElapsedTimer clock;
+    };
+    auto progress = std::make_shared<Progress>();
+    progress->clock.start();
+    auto started = [report, progress](std::optional<qint64> total) {
+        progress->announced = total;
         report(Json{{"event", "Started"}, {"data", {{"contentLength", total ? Json(*total) : Json(nullptr)}}}});
     };
-    auto received = [report, file, received_total](const QByteArray& piece) -> Status {
-        *received_total += piece.size();
-        if (*received_total > kMaxPackageBytes) return fail("安装包过大");
-        file->write(piece.constData(), piece.size());
-        if (!*file) return fail("写入下载文件失败（磁盘已满？）");
+    auto received = [report, file, progress](const QByteArray& piece) -> Status {
+        progress->received += piece.size();
+        if (progress->received > kMaxPackageBytes) return fail("安装包过大");
+        if (!writeAll(file->fd(), piece.constData(), piece.size())) return fail("写入下载文件失败（磁盘已满？）");
         report(Json{{"event", "Progress"}, {"data", {{"chunkLength", piece.size()}}}});
         return okStatus();
     };
-    auto finished = [this, report, done, file, packagePath, offer](Status status, int) {
-        file->close();
-        if (status && !*file) status = fail("写入下载文件失败（磁盘已满？）");
+    auto* pace = new QTimer(this);
+    auto finished = [this, report, done, file, packagePath, offer, pace](Status status, int) {
+        pace->deleteLater();
+        pace->stop();
+        if (status && ::fsync(file->fd()) != 0) status = fail("写入下载文件失败（磁盘已满？）");
         if (!status) {
             std::remove(packagePath.c_str());
             installing_ = false;
@@ -121,8 +165,16 @@ void Updater::downloadAndInstall(int rid, Report report, Done done) {
         if (!installed) return done(installed.takeError());
         done(Json(nullptr));
     };
-    new HttpsGet(*network_, QUrl(QString::fromStdString(offer.url)), 0, kDownloadIdleLimitMs,
-                 {started, received, finished}, this);
+    QPointer<HttpsGet> get = new HttpsGet(*network_, QUrl(QString::fromStdString(offer.url)), 0, kDownloadIdleLimitMs,
+                                          {started, received, finished}, this);
+    // A server that trickles never trips the idle limit: the whole download is limited by its size.
+    pace->setInterval(1000);
+    connect(pace, &QTimer::timeout, this, [get, progress] {
+        Status ok = checkDownloadPace(progress->announced, progress->received,
+                                      static_cast<double>(progress->clock.elapsed()) / 1000);
+        if (!ok && get) get->abort(ok.error());
+    });
+    pace->start();
 }
 
 Status Updater::install(const UpdateOffer& offer, const std::string& packagePath) {
@@ -137,20 +189,16 @@ Status Updater::install(const UpdateOffer& offer, const std::string& packagePath
 
     const auto tree = InstallTree::ofProgram(settings_.executable);
     if (!tree) return fail("找不到安装目录");
-    auto incoming = tree->makeIncomingFolder(offer.version);
-    if (!incoming) return incoming.takeError();
-    std::error_code ignored;
-    if (Status unpacked = extractPackage(packagePath, offer.version, *incoming); !unpacked) {
-        std::filesystem::remove_all(*incoming, ignored);
-        return fail("安装失败：" + unpacked.error());
-    }
-    if (Status adopted = tree->adoptIncoming(*incoming, offer.version); !adopted) {
-        std::filesystem::remove_all(*incoming, ignored);
-        return adopted;
-    }
+    if (Status unpacked = tree->unpackVersion(packagePath, offer.version); !unpacked) return unpacked;
     return tree->switchTo(offer.version, nowSeconds());
 }
 
 void Updater::release(int rid) { offers_.erase(rid); }
+
+Json Updater::takeRollBackNotice() {
+    const auto tree = InstallTree::ofProgram(settings_.executable);
+    const auto note = tree ? tree->takeUntoldRollBack() : std::nullopt;
+    return note ? rolledBackJson(*note) : Json(nullptr);
+}
 
 }  // namespace mossle

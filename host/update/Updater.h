@@ -27,6 +27,7 @@ struct UpdaterSettings {
     std::string platformKey;
     std::string runningVersion;
     std::string executable;     // the running program's path, to find its install tree
+    bool selfUpdate = true;     // false: updates come from the system's package manager
 };
 
 class Updater final : public QObject {
@@ -40,12 +41,17 @@ public:
 
     // Answers null when the running version is current, otherwise the offer:
     // {"rid", "version", "currentVersion", "notes", "date"}. The offer is held under `rid` until released.
+    // A version that failed its trial here (or an older one) is not offered: the answer is then
+    // {"withheld": {"version", "previous", "failure", "detail"}}.
     void check(int timeoutMs, Done done);
     // Reports {"event":"Started","data":{"contentLength":n|null}}, {"event":"Progress","data":{"chunkLength":n}},
     // {"event":"Finished"}; answers null once the new version is installed.
     void downloadAndInstall(int rid, Report report, Done done);
     // Forgets a held offer (an unknown id is not an error).
     void release(int rid);
+    // The switch back after a failed trial that the user has not been told about, once:
+    // {"version", "previous", "failure", "detail"}, or null.
+    Json takeRollBackNotice();
 
 private:
     Status install(const UpdateOffer& offer, const std::string& packagePath);

@@ -8,6 +8,7 @@
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './support/mossleApp';
+import { PanelDriver } from './support/panelDriver';
 import { PetProbe, type ControllerState, type SceneState, type ScreenPoint } from './support/petProbe';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, WINDOW_MANAGERS, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
@@ -198,8 +199,10 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
           const info = await x11().windowInfo(app.panelWindow);
           return info.mapState === 'IsViewable' ? info : undefined;
         }, 'menu panel shown');
-        // At the cursor, kept inside the work area.
-        expect(panel).toMatchObject({ x: Math.min(body.x, SCREEN.width - panel.width), y: Math.min(body.y, FLOOR - panel.height) });
+        // At the cursor: a corner of the menu card there, the window inside the work area.
+        await new PanelDriver(desktop, app).cardCornerAt(body.x, body.y);
+        expect(panel.x + panel.width).toBeLessThanOrEqual(SCREEN.width);
+        expect(panel.y + panel.height).toBeLessThanOrEqual(FLOOR);
         expect(await app.panel.invoke('panel_page')).toMatchObject({ ok: true, value: 'menu' });
         expect(await probe.window()).toMatchObject({ x: window.x, y: window.y });
         expect((await probe.scene()).gestureId).toBeNull();

@@ -4,12 +4,14 @@
  * reach the window below exactly where the mask is empty.
  */
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync, type Dirent } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, type Dirent } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, silencePetPage, type MossleApp } from './support/mossleApp';
+import { descendants } from './support/processes';
+import { openTrayMenu } from './support/trayMenu';
 import { PANEL_HEIGHT, SCREEN, startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from './support/x11';
 
@@ -129,6 +131,33 @@ describe('pet window commands', () => {
     expect(snapshot.windowX).toBe(32767);
     await ok('place_pet', { x: 101, y: 200 });
     expect(await ok('desktop_snapshot')).toMatchObject({ windowX: 101, windowY: 200 });
+  });
+
+  test('a flood of moves and resizes costs about one of each: the host answers a snapshot meanwhile, with the last of them', async () => {
+    const before = await ok('desktop_snapshot');
+    const flood = await app.panel.evaluate<{ snapshot: { ok: boolean; value: Record<string, number> }; answeredMs: number; failed: number }>(`(async () => {
+      const host = await window.mossleHost.object;
+      const invoke = (name, args) => new Promise((resolve) => host.invoke(name, JSON.stringify(args), (text) => resolve(JSON.parse(text))));
+      const sent = [];
+      const startedAt = performance.now();
+      for (let i = 0; i < 10000; i++) {
+        sent.push(invoke('resize_pet', { width: i % 2 ? 480 : 320 }));
+        sent.push(invoke('place_pet', { x: 100 + (i % 50), y: 200 }));
+      }
+      const snapshot = await invoke('desktop_snapshot', {});
+      const answeredMs = performance.now() - startedAt;
+      const failed = (await Promise.all(sent)).filter((answer) => !answer.ok).length;
+      return { snapshot, answeredMs, failed };
+    })()`);
+    console.log(`10,000 resizes and 10,000 moves, then a snapshot: answered after ${Math.round(flood.answeredMs)} ms`);
+    expect(flood.failed).toBe(0);
+    expect(flood.snapshot.value).toMatchObject({ windowX: 149, windowY: 200, width: 480, height: 587 });
+    expect(await x11().windowInfo(app.petWindow)).toMatchObject({ x: 149, y: 200, width: 480, height: 587 });
+    // Each change carried out one by one took about 10 ms here (minutes for the flood); a generous bound.
+    expect(flood.answeredMs).toBeLessThan(30_000);
+    await ok('resize_pet', { width: before.width });
+    await ok('place_pet', { x: before.windowX, y: before.windowY });
+    expect(await ok('desktop_snapshot')).toMatchObject({ windowX: before.windowX, windowY: before.windowY, width: before.width });
   });
 
   test('the error texts of bad input, with the window left where it was', async () => {
@@ -352,29 +381,9 @@ describe('web engine', () => {
   });
 });
 
-/** The host's own windows that are mapped now. */
-async function visibleOfOurs(): Promise<number[]> {
-  try {
-    return (await x11().exec('xdotool', ['search', '--onlyvisible', '--class', 'mossle'])).trim().split('\n').filter(Boolean).map(Number);
-  } catch {
-    return [];
-  }
-}
-
 describe('tray icon', () => {
-  /** The icon's window inside the panel's system tray. */
-  async function trayIcon() {
-    return waitFor(async () => {
-      const windows = await x11().windowTree();
-      return windows.find((w) => w.name === 'Mossle' && w.width >= 16 && w.y >= SCREEN.height - PANEL_HEIGHT);
-    }, 'tray icon in the panel');
-  }
-
-  test('a left click opens the three-item menu; "检查更新" opens the update page at the cursor', async () => {
-    const icon = await trayIcon();
-    const before = new Set(await visibleOfOurs());
-    await x11().click(icon.x + Math.floor(icon.width / 2), icon.y + Math.floor(icon.height / 2));
-    await waitFor(async () => ((await visibleOfOurs()).some((id) => !before.has(id)) ? true : undefined), 'the tray menu open');
+  test('a left click opens the menu; "检查更新" opens the update page at the cursor', async () => {
+    await openTrayMenu(x11());
     await x11().screenshot('/tmp/mossle-tray-menu.png');
     await x11().key('Down', 'Down', 'Return');
     const panel = await waitFor(async () => {
@@ -428,6 +437,57 @@ describe('process', () => {
       .filter((path) => !path.includes('/.cache/mesa_shader_cache'));
     expect(written).toEqual([]);
     rmSync(home, { recursive: true, force: true });
+  });
+
+  test('without a session bus or a runtime folder, nothing of its own outlives it or is written outside the data directory', async () => {
+    const home = mkdtempSync(join(tmpdir(), 'mossle-home-'));
+    const temporary = mkdtempSync(join(tmpdir(), 'mossle-tmp-'));
+    const other = await launchMossle(desktop, {
+      env: {
+        HOME: home,
+        TMPDIR: temporary,
+        XDG_RUNTIME_DIR: undefined,
+        DBUS_SESSION_BUS_ADDRESS: undefined,
+        XDG_DATA_HOME: undefined,
+        XDG_CACHE_HOME: undefined,
+        XDG_CONFIG_HOME: undefined,
+      },
+    });
+    const dataDir = other.dataDir;
+    try {
+      await waitFor(async () => ((await x11().windowInfo(other.petWindow)).mapState === 'IsViewable' ? true : undefined), 'its pet shown', 60_000);
+      expect(await other.panel.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
+      await waitFor(async () => ((await x11().windowInfo(other.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'its panel shown');
+    } finally {
+      expect(await other.stop()).toBe(0);
+    }
+    // Whatever a pet started (a session bus daemon started for it, say) carries its data folder in its environment;
+    // a bus started for the pet still running would serve this one too. Only that pet's own processes may be left.
+    const running = new Set([app.process.pid!, ...descendants(app.process.pid!)]);
+    const startedForIt = () =>
+      readdirSync('/proc')
+        .filter((entry) => /^\d+$/.test(entry) && !running.has(Number(entry)))
+        .filter((pid) => {
+          try {
+            const environment = readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+            return [dataDir, app.dataDir].some((folder) => environment.includes(`MOSSLE_DATA_DIR=${folder}`));
+          } catch {
+            return false;
+          }
+        })
+        .map((pid) => `${pid} ${readFileSync(`/proc/${pid}/cmdline`, 'utf8').replace(/\0/g, ' ').trim()}`);
+    let left: string[] = [];
+    await waitFor(async () => ((left = startedForIt()).length === 0 ? true : undefined), 'everything it started ended').catch((error: Error) => {
+      throw new Error(`${error.message}: ${left.join('; ')}`);
+    });
+    // The system GL driver's own shader cache is not ours.
+    const written = [home, temporary].flatMap((folder) =>
+      (readdirSync(folder, { recursive: true, withFileTypes: true }) as Dirent[])
+        .map((entry) => join(entry.parentPath, entry.name))
+        .filter((path) => !path.includes('/.cache/mesa_shader_cache') && !path.endsWith('/.cache')),
+    );
+    expect(written).toEqual([]);
+    for (const folder of [home, temporary, dataDir]) rmSync(folder, { recursive: true, force: true });
   });
 
   test('quit ends the application with status 0, and web storage survives the restart', async () => {

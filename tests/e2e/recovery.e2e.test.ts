@@ -13,7 +13,7 @@ import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
 import { applicationProcess, descendants, parentOf, processState, rendererOf, threadSleeps } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
-import { sleep, waitFor, type Xterm } from './support/x11';
+import { sleep, waitFor, type WindowRect, type Xterm } from './support/x11';
 
 let desktop: VirtualDesktop;
 let app: MossleApp;
@@ -35,8 +35,8 @@ afterAll(async () => {
 
 const x11 = () => desktop.x11;
 
-async function openXterm(title: string, x: number, y: number, columns: number, rows: number): Promise<Xterm> {
-  const xterm = await x11().openXterm(title, x, y, columns, rows);
+async function openXterm(title: string, x: number, y: number, columns: number, rows: number, colours: { background?: string } = {}): Promise<Xterm> {
+  const xterm = await x11().openXterm(title, x, y, columns, rows, colours);
   xterms.push(xterm);
   return xterm;
 }
@@ -88,6 +88,40 @@ async function freezeThread(tid: number): Promise<{ release: () => void }> {
 /** The lines the host wrote about ended renderers. */
 const rendererLines = () => app.output().split('\n').filter((line) => line.includes('the renderer of the'));
 
+/**
+ * Waits until the screen at `point` shows what `behind` (a picture of the screen over `area`, taken while our
+ * window was not there) has at that point: the window is transparent there.
+ */
+async function desktopShowsThrough(point: { x: number; y: number }, behind: Buffer, area: WindowRect, what: string): Promise<void> {
+  expect(point.x >= area.x && point.x < area.x + area.width && point.y >= area.y && point.y < area.y + area.height).toBe(true);
+  const i = ((point.y - area.y) * area.width + (point.x - area.x)) * 3;
+  const expected = [...behind.subarray(i, i + 3)];
+  let seen: number[] = [];
+  await waitFor(async () => {
+    seen = [...(await x11().pixels({ ...point, width: 1, height: 1 }))];
+    return seen.every((value, k) => Math.abs(value - expected[k]) <= 8) ? true : undefined;
+  }, `the desktop behind ${what} at ${point.x},${point.y} (${expected}; seen ${seen})`).catch(async (error: Error) => {
+    await x11().screenshot('/tmp/mossle-recovery-opaque.png');
+    throw new Error(`${error.message}; last seen ${seen}, screenshot /tmp/mossle-recovery-opaque.png`);
+  });
+}
+
+/** A point of the shown panel window, on none of the page's elements (outside its card), in desktop pixels. */
+async function panelPointOutsideCard(): Promise<{ x: number; y: number }> {
+  const panel = await x11().windowInfo(app.panelWindow);
+  const local = await app.panel.evaluate<{ x: number; y: number } | null>(`(() => {
+    const w = innerWidth, h = innerHeight;
+    const candidates = [[w - 4, h - 4], [4, h - 4], [w - 4, 4], [4, 4], [w / 2, h - 4], [w - 4, h / 2]];
+    for (const [x, y] of candidates) {
+      const at = document.elementFromPoint(x, y);
+      if (at === null || at === document.body || at === document.documentElement) return { x: x * devicePixelRatio, y: y * devicePixelRatio };
+    }
+    return null;
+  })()`);
+  if (!local) throw new Error('the panel page covers its whole window');
+  return { x: Math.round(panel.x + local.x), y: Math.round(panel.y + local.y) };
+}
+
 async function focusElsewhere(holder: Xterm): Promise<void> {
   const frame = await holder.frame();
   await x11().click(frame.x + Math.round(frame.width / 2), frame.y + Math.round(frame.height / 2));
@@ -99,7 +133,8 @@ describe('a page whose renderer dies', () => {
     const before = await standingPlaceSaved();
     const body = await probe.characterPoint();
     const window = await probe.window();
-    const below = await openXterm('below-the-pet', window.x - 20, window.y + 20, 70, 22);
+    // Dark, so that an opaque white window over it shows.
+    const below = await openXterm('below-the-pet', window.x - 20, window.y + 20, 70, 22, { background: '#203848' });
     const holder = await openXterm('focus-holder', 20, 20, 30, 5);
     await focusElsewhere(holder);
     // The page dies in the middle of a drag.
@@ -109,6 +144,7 @@ describe('a page whose renderer dies', () => {
     const killedAt = Date.now();
     process.kill(renderer, 'SIGKILL');
     await waitFor(async () => ((await probe.window()).mapState !== 'IsViewable' ? true : undefined), 'pet window gone');
+    const behind = await x11().pixels(window); // the window's place without it
     await x11().click(body.x, body.y);
     await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click on the character reached the xterm');
 
@@ -118,6 +154,8 @@ describe('a page whose renderer dies', () => {
     console.log(`renderer kill to the pet shown again: ${shownAt - killedAt} ms, standing at its place: ${Date.now() - killedAt} ms`);
     expect(back.x).toBeCloseTo(before.x, 6);
     expect(back.feet).toBeCloseTo(before.feet, 0);
+    // As transparent as before: beside the character the desktop shows through.
+    await desktopShowsThrough(await probe.emptyPoint(), behind, window, 'the reloaded pet page');
     expect(rendererLines()).toHaveLength(1);
     expect(rendererLines()[0]).toMatch(/the renderer of the pet page was killed \(exit code 9\); reloading the page in 0\.5 s$/);
 
@@ -158,8 +196,13 @@ describe('a page whose renderer dies', () => {
     expect(rendererLines().at(-1)).toMatch(/the renderer of the panel page was killed \(exit code 9\); reloading the page in 0\.5 s$/);
 
     await waitFor(async () => ((await app.panel.invoke('panel_page')).ok ? true : undefined), 'the panel page reloaded', 60_000);
+    // Opened over the bare desktop, away from the pet; what the desktop shows there before it opens.
+    await x11().mouseMove(120, 100);
+    const around = { x: 100, y: 80, width: 500, height: 420 };
+    const behind = await x11().pixels(around);
     expect(await app.pet.invoke('show_panel', { page: 'menu' })).toMatchObject({ ok: true });
     await waitFor(async () => ((await x11().windowInfo(app.panelWindow)).mapState === 'IsViewable' ? true : undefined), 'panel shown again');
+    await desktopShowsThrough(await panelPointOutsideCard(), behind, around, 'the reloaded panel page');
     expect(await app.panel.invoke('hide_panel')).toMatchObject({ ok: true });
   });
 
@@ -208,6 +251,76 @@ describe('a page whose renderer dies', () => {
   }, 300_000);
 });
 
+describe('a page or a host that stops answering', () => {
+  /** Waits until the X server routes a press at `point` past the pet window (or to it, with `taken`). */
+  const pressesGo = (point: { x: number; y: number }, taken: boolean, what: string) =>
+    waitFor(async () => {
+      await x11().mouseMove(point.x, point.y);
+      return (await x11().pointerOver(app.petWindow)) === taken ? true : undefined;
+    }, what);
+
+  test('a pet page frozen in the middle of a drag lets clicks beside the character through within seconds, and decides again once it runs', async () => {
+    await standingPlaceSaved();
+    const window = await probe.window();
+    const below = await openXterm('under-a-frozen-pet', window.x - 20, window.y + 20, 70, 22);
+    const holder = await openXterm('holding-the-focus-away', 20, 20, 30, 5);
+    const empty = await probe.emptyPoint();
+    // A drag: the whole window takes the mouse, beside the character too.
+    expect(await app.panel.invoke('set_dragging', { active: true })).toMatchObject({ ok: true });
+    await pressesGo(empty, true, 'the dragged pet taking presses beside the character');
+
+    const renderer = await rendererOf(app, app.pet);
+    process.kill(renderer, 'SIGSTOP');
+    const frozenAt = Date.now();
+    try {
+      // Well before the page watchdog's 45 s.
+      await pressesGo(empty, false, 'presses beside the frozen pet passing it');
+      console.log(`page frozen to clicks passing beside the character: ${Date.now() - frozenAt} ms`);
+      await focusElsewhere(holder);
+      await x11().click(empty.x, empty.y);
+      await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the frozen pet reached the xterm');
+    } finally {
+      process.kill(renderer, 'SIGCONT');
+    }
+    // Running again, the page's snapshots decide: the drag still on record takes the whole window again.
+    await pressesGo(empty, true, 'the page deciding click-through again');
+    expect(await app.panel.invoke('set_dragging', { active: false })).toMatchObject({ ok: true });
+    await pressesGo(empty, false, 'presses beside the character passing once the drag is over');
+    const body = await probe.characterPoint();
+    await pressesGo(body, true, 'the character taking presses');
+    expect(rendererLines().filter((line) => line.includes('has not called the host'))).toEqual([]);
+    below.close();
+    holder.close();
+  });
+
+  test('a host whose main thread is held up lets clicks beside the character through within seconds', async () => {
+    await standingPlaceSaved();
+    const window = await probe.window();
+    const below = await openXterm('under-a-held-up-host', window.x - 20, window.y + 20, 70, 22);
+    const holder = await openXterm('holding-the-focus-too', 20, 20, 30, 5);
+    const empty = await probe.emptyPoint();
+    const body = await probe.characterPoint();
+    await probe.pointAt(body); // the pointer on the character: the window takes the mouse
+    await focusElsewhere(holder);
+    await probe.pointAt(body);
+    const mainThread = await freezeThread(applicationProcess(app)!);
+    const heldAt = Date.now();
+    try {
+      await pressesGo(empty, false, 'presses beside the character passing the held-up host\'s pet');
+      console.log(`main thread held up to clicks passing beside the character: ${Date.now() - heldAt} ms`);
+      await x11().click(empty.x, empty.y);
+      await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
+    } finally {
+      mainThread.release();
+    }
+    await waitFor(async () => ((await app.panel.invoke('desktop_snapshot')).ok ? true : undefined), 'the host answering again');
+    await probe.pointAt(body);
+    await pressesGo(body, true, 'the character taking presses again');
+    below.close();
+    holder.close();
+  });
+});
+
 describe('messages from pages', () => {
   test('a message nested too deeply or too large is refused with a short error, and the host lives on', async () => {
     const answers = await app.panel.evaluate<Record<string, { ok: boolean; error?: string }>>(`(async () => {
@@ -235,6 +348,52 @@ describe('messages from pages', () => {
     expect(answers.largeEvent).toMatchObject({ ok: false, error: expect.stringMatching(/^message too large: /) });
     expect(answers.longName.ok).toBe(false);
     expect(answers.longName.error!.length).toBeLessThan(200);
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
+  });
+
+  test('a flood of size commands from the panel: the host answers meanwhile, and the pet ends at the last size', async () => {
+    const before = (await probe.window()).width;
+    const sizes = [480, 640, 800];
+    const flood = 10_000;
+    const last = sizes[(flood - 1) % sizes.length];
+    const snapshotMs = await app.panel.evaluate<number>(`(async () => {
+      const host = await window.mossleHost.object;
+      const startedAt = performance.now();
+      for (let i = 0; i < ${flood}; i++) host.invoke('pet_command', JSON.stringify({ command: { type: 'size', width: ${JSON.stringify(sizes)}[i % 3] } }), () => {});
+      await new Promise((resolve) => host.invoke('desktop_snapshot', '{}', resolve));
+      return performance.now() - startedAt;
+    })()`);
+    console.log(`10,000 size commands from the panel, then a snapshot: answered after ${Math.round(snapshotMs)} ms`);
+    await waitFor(async () => ((await probe.window()).width === last ? true : undefined), `the pet at the last size, ${last}`);
+    await waitFor(async () => ((await app.pet.evaluate<number>('window.desktopWorld.width')) === last ? true : undefined), 'the page at the last size');
+    expect(app.process.exitCode).toBeNull();
+    expect(await app.panel.invoke('pet_command', { command: { type: 'size', width: before } })).toMatchObject({ ok: true });
+    await waitFor(async () => ((await probe.window()).width === before ? true : undefined), 'the pet back at its size');
+  });
+
+  test('the panel\'s services channel refuses a huge operation name, deep or large arguments, and never echoes them whole', async () => {
+    const answers = await app.panel.evaluate<Record<string, { ok: boolean; error?: string }>>(`(async () => {
+      // The channel object itself, as a hostile page would use it.
+      const services = (await window.mossleHost.objects).services;
+      let nextId = 1000000;
+      const call = (operation, argsText) => new Promise((resolve) => {
+        const id = nextId++;
+        services.settled.connect((callId, envelope) => callId === id && resolve(JSON.parse(envelope)));
+        services.call(id, operation, argsText);
+      });
+      const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
+      return {
+        hugeName: await call('x'.repeat(5 * 1024 * 1024), '{}'),
+        unknownName: await call('no_such_operation', '{}'),
+        deepArguments: await call('updater_close', '{"rid":' + nested(4000) + '}'),
+        largeArguments: await call('http_fetch', '{"url":"' + 'x'.repeat(9000) + '"}'),
+      };
+    })()`);
+    expect(answers.hugeName).toEqual({ ok: false, error: '操作名过长' });
+    expect(answers.unknownName).toEqual({ ok: false, error: '未知操作：no_such_operation' });
+    expect(answers.deepArguments).toEqual({ ok: false, error: 'message nested too deeply: more than 64 levels' });
+    expect(answers.largeArguments).toEqual({ ok: false, error: '参数过长' });
     expect(app.process.exitCode).toBeNull();
     expect(await app.panel.invoke('desktop_snapshot')).toMatchObject({ ok: true });
   });
@@ -296,14 +455,16 @@ describe('a start with "always on top" off', () => {
     const empty = await probe.emptyPoint();
     const frame = await below.frame();
     expect(empty.x >= frame.x && empty.x < frame.x + frame.width && empty.y >= frame.y && empty.y < frame.y + frame.height, `${JSON.stringify(empty)} over the xterm at ${JSON.stringify(frame)}`).toBe(true);
-    await probe.pointAt(empty);
-    await x11().click(empty.x, empty.y);
-    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
     const body = await probe.characterPoint();
     await probe.pointAt(body);
     await x11().click(body.x, body.y);
     await waitFor(async () => ((await app.pet.evaluate<number>('window.__presses')) === 1 ? true : undefined), 'the click on the character reached the page');
+    await probe.pointAt(empty);
+    await x11().click(empty.x, empty.y);
+    await waitFor(async () => ((await x11().activeWindow()) === below.id ? true : undefined), 'the click beside the character reached the xterm');
     expect(await app.pet.evaluate('window.__presses')).toBe(1);
+    // An ordinary window: the xterm clicked comes over it.
+    await waitFor(async () => ((await x11().isAbove(below.id, app.petWindow)) ? true : undefined), 'the clicked xterm over the pet');
     below.close();
     holder.close();
   });

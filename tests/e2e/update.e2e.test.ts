@@ -2,8 +2,10 @@
  * Updates of an installed Mossle, for real: builds configured with a local release host (HTTPS with a
  * test certificate authority) and a test signing key are installed into temporary prefixes; the update
  * page finds the new version, downloads it with progress, verifies and installs it, and the program
- * restarts into it. A tampered package ends in the error phase and the old version still starts; a new
- * version that ends at once is switched back.
+ * restarts into it, which stays on trial until its pet has shown and run for a while. A tampered package
+ * ends in the error phase and the old version still starts; a new version that ends at once, or crashes soon
+ * after its pet shows, is switched back (and the page says so); a server that trickles ends in the failure
+ * text within the download's time limit.
  */
 import { mkdtempSync, readFileSync, readlinkSync, existsSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -12,20 +14,33 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { listPages, PageSession } from './support/cdp';
 import { launchMossle, type MossleApp } from './support/mossleApp';
-import { buildAndInstall, installInto, makeSigningKey, release, scriptRelease, type Release, type SigningKey } from './support/updateBuilds';
+import {
+  buildAndInstall,
+  buildConfigured,
+  installInto,
+  makeSigningKey,
+  release,
+  scriptRelease,
+  type Release,
+  type SigningKey,
+} from './support/updateBuilds';
 import { startReleaseServer, type ReleaseServer, type Route } from './support/updateServer';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { waitFor } from './support/x11';
 
 const OLD = '0.1.1';
 const NEW = '0.2.0';
+const CRASHING = '0.3.0';
 const NOTES = 'Mossle 0.2.0\n- a test release';
+// The download's time limit: 30 s, plus the announced size at 16 KiB/s (core/DownloadPace.h).
+const downloadLimitSeconds = (bytes: number) => Math.ceil(30 + bytes / (16 * 1024));
 
 let folder: string;
 let server: ReleaseServer;
 let key: SigningKey;
 let desktop: VirtualDesktop;
 let newRelease: Release;
+let crashingRelease: Release;
 const figures: Record<string, string> = {};
 
 beforeAll(async () => {
@@ -35,6 +50,8 @@ beforeAll(async () => {
   const started = Date.now();
   buildAndInstall(OLD, server.endpoint, key, join(folder, 'first'));
   newRelease = release(NEW, server.endpoint, key, NOTES);
+  // A real build that crashes 3 s after its pet shows (a test-only build option).
+  crashingRelease = release(CRASHING, server.endpoint, key, 'crashes', ['-DMOSSLE_TEST_CRASH_AFTER_SHOWN_SECONDS=3']);
   figures['configured builds (old installed, new released)'] = `${((Date.now() - started) / 1000).toFixed(1)} s`;
   figures['package size'] = `${(newRelease.size / 1024).toFixed(0)} KiB`;
   desktop = await startVirtualDesktop();
@@ -229,7 +246,13 @@ describe('updating an installed Mossle', () => {
 
       expect(link(prefix, 'current')).toBe(NEW);
       expect(link(prefix, 'previous')).toBe(OLD);
-      await waitFor(async () => (existsSync(join(tree(prefix), 'trial.json')) ? undefined : true), 'the start-up mark');
+      // On trial until it has run for 60 s after its pet showed; then the trial ends and the version is kept.
+      const trial = () => (existsSync(join(tree(prefix), 'trial.json')) ? JSON.parse(readFileSync(join(tree(prefix), 'trial.json'), 'utf8')) : null);
+      const shown = await waitFor(async () => trial()?.readyAt, 'the new version\'s pet shown, on trial');
+      expect(trial()?.candidate).toBe(NEW);
+      await waitFor(async () => (trial() ? undefined : true), 'the end of the trial', 180_000);
+      figures['trial: pet shown to kept'] = `${(Date.now() / 1000 - shown).toFixed(0)} s`;
+      expect(link(prefix, 'current')).toBe(NEW);
       expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'mossle-launcher', 'previous'].sort());
     } finally {
       await restarted?.stop();
@@ -309,6 +332,108 @@ describe('updating an installed Mossle', () => {
       await app.stop();
       if (!restarted) await stopLockHolder(app);
       rmSync(app.dataDir, { recursive: true, force: true });
+    }
+  });
+
+  test('a new version that crashes 3 s after its pet shows is switched back, and the page says so', { timeout: 400_000 }, async () => {
+    const prefix = join(folder, 'crashing');
+    installInto(OLD, prefix);
+    serve(crashingRelease);
+    const app = await launchInstalled(prefix);
+    let restarted: RestartedPet | undefined;
+    try {
+      await openUpdatePage(app);
+      await waitForStatus(app.panel, '发现新版本');
+      await app.panel.evaluate(`document.getElementById('upgrade').click(), true`);
+      await waitFor(async () => (app.process.exitCode !== null ? true : undefined), 'the old program to install, restart and end', 120_000);
+      expect(await app.stop()).toBe(0);
+
+      // 0.3.0 starts, shows its pet and crashes; its supervisor switches back and 0.1.1 starts in its place.
+      const note = () => join(tree(prefix), 'rolled-back.json');
+      await waitFor(async () => (existsSync(note()) ? true : undefined), 'the switch back', 180_000);
+      expect(JSON.parse(readFileSync(note(), 'utf8'))).toMatchObject({ version: CRASHING, previous: OLD, failure: 'crashed', detail: 'SIGSEGV' });
+      restarted = await attachRestarted(app, `Mossle ${OLD}`);
+      await expect.poll(() => text(restarted!.panel, 'current-version')).toBe(OLD);
+      expect(link(prefix, 'current')).toBe(OLD);
+      expect(existsSync(join(tree(prefix), CRASHING))).toBe(false);
+      expect(existsSync(join(tree(prefix), 'trial.json'))).toBe(false);
+
+      // The update page opens by itself, tells what happened, and does not offer 0.3.0 again.
+      await expect.poll(() => text(restarted!.panel, 'update-notice')).toBe(`上次升级到 ${CRASHING} 后，新版本运行时崩溃了，已自动退回 ${OLD}。`);
+      await waitForStatus(restarted.panel, `新版本 ${CRASHING} 在这台电脑上没能正常运行，已经退回，不会再次提供。发布更新的版本后会再提示。`);
+      expect(await restarted.panel.evaluate('document.getElementById("upgrade").hidden')).toBe(true);
+      await desktop.x11.screenshot(process.env.UPDATE_SHOTS ? join(process.env.UPDATE_SHOTS, 'rolled-back-desktop.png') : '/tmp/mossle-update-rolled-back.png');
+      expect(JSON.parse(readFileSync(note(), 'utf8')).told).toBe(true);
+
+      // Told once: the next showing checks again without the notice.
+      await restarted.panel.evaluate(`window.mossleHost.invoke('show_panel', { page: 'updates' }), true`);
+      await waitFor(async () => ((await restarted!.panel.evaluate('document.getElementById("update-notice").hidden')) ? true : undefined), 'the notice gone');
+      await waitForStatus(restarted.panel, /不会再次提供/);
+    } finally {
+      await restarted?.stop();
+      await app.stop();
+      if (!restarted) await stopLockHolder(app);
+      rmSync(app.dataDir, { recursive: true, force: true });
+    }
+  });
+
+  test('a server that trickles ends in the failure text within the download\'s time limit', { timeout: 400_000 }, async () => {
+    const prefix = join(folder, 'trickle');
+    installInto(OLD, prefix);
+    const slow = scriptRelease(folder, '0.4.0', 'exit 0', server.endpoint, key);
+    server.routes.set('/mossle/latest.json', { status: 200, body: JSON.stringify(slow.manifest) });
+    // One byte every 5 s: never idle for the 30 s the download waits for a piece, and far from done in time.
+    server.routes.set(slow.packagePath, { status: 200, body: readFileSync(slow.archive), trickle: { bytes: 1, intervalMs: 5000 } });
+    const limit = downloadLimitSeconds(slow.size);
+    const app = await launchInstalled(prefix);
+    try {
+      await openUpdatePage(app);
+      await waitForStatus(app.panel, '发现新版本');
+      await app.panel.evaluate(`document.getElementById('upgrade').click(), true`);
+      await waitForStatus(app.panel, '正在下载更新…');
+      const started = Date.now();
+      const message = await waitForStatus(app.panel, /^升级未完成：/, (limit + 60) * 1000);
+      const seconds = (Date.now() - started) / 1000;
+      figures[`trickle of ${slow.size} bytes at 1 byte per 5 s: failure after`] = `${seconds.toFixed(1)} s (limit ${limit} s)`;
+      expect(message).toBe(`升级未完成：下载安装包失败：下载太慢，超过了 ${limit} 秒的时间限制`);
+      expect(seconds).toBeLessThan(slow.size * 5);
+      expect(await app.panel.evaluate('document.getElementById("retry").hidden')).toBe(false);
+      expect(link(prefix, 'current')).toBe(OLD);
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'mossle-launcher'].sort());
+    } finally {
+      await app.stop({ removeData: true });
+    }
+  });
+
+  test('a build without an update address, and one updated by the package manager, say so and check nothing', { timeout: 400_000 }, async () => {
+    const builds: [string, string][] = [
+      [buildConfigured('not-updating', OLD, '', key), '这个版本不会自动更新。需要新版本时，请从 Mossle 的下载页面获取。'],
+      [
+        buildConfigured('package-managed', OLD, server.endpoint, key, ['-DMOSSLE_SELF_UPDATE=OFF']),
+        '这个版本由系统的软件包管理器安装，更新也通过它进行（例如 sudo apt upgrade）。',
+      ],
+    ];
+    serve(newRelease);
+    for (const [binary, message] of builds) {
+      const requestsBefore = server.requests.length;
+      const app = await launchMossle(desktop, { binary, petTitle: `Mossle ${OLD}`, env: { MOSSLE_UPDATE_TEST_CA: server.caFile } });
+      try {
+        await openUpdatePage(app);
+        await waitForStatus(app.panel, message);
+        const shown = await app.panel.evaluate<Record<string, boolean>>(`(() => {
+          const hidden = (id) => document.getElementById(id).hidden;
+          return { upgrade: hidden('upgrade'), retry: hidden('retry'), hint: hidden('update-hint') };
+        })()`);
+        expect(shown, binary).toEqual({ upgrade: true, retry: true, hint: true });
+        // Asked directly, the host refuses too: nothing reaches the release host.
+        const refused = await app.panel.evaluate<string>(
+          'window.mossleServices.checkForUpdate({ timeout: 30000 }).then(() => "checked", (e) => e.message)',
+        );
+        expect(refused, binary).not.toBe('checked');
+        expect(server.requests.slice(requestsBefore), binary).toEqual([]);
+      } finally {
+        await app.stop({ removeData: true });
+      }
     }
   });
 });

@@ -6,7 +6,8 @@ import { getHost, hostConnected } from '../shared/host';
 import { getPlatformServices } from '../shared/platformServices';
 import { PanelMenu } from './menu/panelMenu';
 import { PanelHost, toPanelPage } from './panelHost';
-import { PanelNavigation } from './panelNavigation';
+import { PanelShapeReporter } from './menu/panelShapeReporter';
+import { PanelNavigation, toAnchor } from './panelNavigation';
 import { startUpdatePage, type UpdatePage } from './update/startUpdatePage';
 
 async function start(): Promise<void> {
@@ -44,7 +45,11 @@ async function start(): Promise<void> {
     void askForStatus();
   };
   host.listen('pet-status', (status) => menu.showStatus(status));
+  host.listen('camera-status', (state) => menu.followNote.cameraStatus(state));
+  host.listen('panel-anchor', (anchor) => navigation.setAnchor(toAnchor(anchor)));
   host.listen('panel-page', show);
+  // Clicks pass through the window around the card; without a compositing manager nothing else of it is drawn.
+  new PanelShapeReporter({ host }).start();
   show(await host.panelPage().catch((error) => (console.error('[panel] panel_page:', error), 'menu')));
 }
 

@@ -37,12 +37,17 @@ export class PanelHost {
     return this.skippedOutside('quit');
   }
 
+  /** Where the window catches the mouse (and is drawn without a compositing manager); null: all of it. */
+  setPanelShape(rects: number[] | null): Promise<void> {
+    return this.skippedOutside('set_panel_shape', { rects });
+  }
+
   /** The page the host wants shown ("menu" when it answers anything else). */
   async panelPage(): Promise<PanelPage> {
     return toPanelPage(await this.host.invoke('panel_page'));
   }
 
-  listen(event: 'pet-status' | 'panel-page', handler: (payload: unknown) => void): void {
+  listen(event: 'pet-status' | 'panel-page' | 'panel-anchor' | 'camera-status', handler: (payload: unknown) => void): void {
     this.host.listen(event, handler);
   }
 

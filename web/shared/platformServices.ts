@@ -1,13 +1,15 @@
 /**
  * The platform services the host offers the panel page on its channel as the object "services" (the
  * updater, the process restart, an HTTP client limited to the update manifest and a URL opener limited to
- * the release host). A call names an operation, carries a call id, and is answered by the signals
+ * the release host), and whether this build updates itself at all. A call names an operation, carries a call id,
+ * and is answered by the signals
  * `report` (progress) and `settled` (an envelope like the host's commands).
  */
 import { channelObject, HostError, type Host } from './host';
 
 interface ServicesObject {
   endpoint?: string;
+  packageManaged?: boolean;
   call(callId: number, operation: string, argsJson: string): void;
   report: { connect(handler: (callId: number, eventJson: string) => void): void };
   settled: { connect(handler: (callId: number, envelopeJson: string) => void): void };
@@ -28,11 +30,28 @@ export interface FoundUpdate {
   close(): Promise<void>;
 }
 
+/** A version that failed its trial on this computer and was switched back to the previous one. */
+export interface RolledBackVersion {
+  readonly version: string;
+  readonly previous: string;
+  readonly failure: 'crashed' | 'exited' | 'hung';
+  readonly detail: string;
+}
+
+/** A newer version that is not offered, because it (or a newer one) failed its trial here. */
+export interface WithheldUpdate {
+  readonly withheld: RolledBackVersion;
+}
+
 export interface PlatformServices {
   /** The update manifest address compiled into the host ("" when not configured). */
   readonly endpoint: string;
-  /** Resolves with the update, or null when the running version is current. */
-  checkForUpdate(options: { timeout: number }): Promise<FoundUpdate | null>;
+  /** True in a build whose updates come from the system's package manager. */
+  readonly packageManaged: boolean;
+  /** Resolves with the update, a withheld one, or null when the running version is current. */
+  checkForUpdate(options: { timeout: number }): Promise<FoundUpdate | WithheldUpdate | null>;
+  /** The switch back after a failed trial that the user has not been told about; each is answered once. */
+  takeRollBackNotice(): Promise<RolledBackVersion | null>;
   restart(): Promise<void>;
   httpGet(url: string): Promise<{ status: number; body: string }>;
   openUrl(url: string): Promise<void>;
@@ -48,9 +67,11 @@ class ChannelServices implements PlatformServices {
   private nextId = 1;
   private readonly pending = new Map<number, Pending>();
   readonly endpoint: string;
+  readonly packageManaged: boolean;
 
   constructor(private readonly object: ServicesObject) {
     this.endpoint = typeof object.endpoint === 'string' ? object.endpoint : '';
+    this.packageManaged = object.packageManaged === true;
     object.report.connect((callId, eventJson) => {
       const call = this.pending.get(callId);
       if (!call?.onReport) return;
@@ -78,12 +99,12 @@ class ChannelServices implements PlatformServices {
     });
   }
 
-  async checkForUpdate({ timeout }: { timeout: number }): Promise<FoundUpdate | null> {
-    const offer = await this.call<{ rid: number; version: string; currentVersion: string; notes: string } | null>(
-      'updater_check',
-      { timeout },
-    );
+  async checkForUpdate({ timeout }: { timeout: number }): Promise<FoundUpdate | WithheldUpdate | null> {
+    const offer = await this.call<
+      { rid: number; version: string; currentVersion: string; notes: string } | WithheldUpdate | null
+    >('updater_check', { timeout });
     if (!offer) return null;
+    if ('withheld' in offer) return { withheld: offer.withheld };
     return {
       version: offer.version,
       currentVersion: offer.currentVersion,
@@ -92,6 +113,10 @@ class ChannelServices implements PlatformServices {
         this.call<void>('updater_download_and_install', { rid: offer.rid }, (event) => onEvent(event as DownloadEvent)),
       close: () => this.call<void>('updater_close', { rid: offer.rid }),
     };
+  }
+
+  takeRollBackNotice(): Promise<RolledBackVersion | null> {
+    return this.call('updater_rollback_notice', {});
   }
 
   restart(): Promise<void> {
@@ -112,8 +137,12 @@ const ABSENT = '桌面程序之外无法使用更新服务';
 
 class AbsentServices implements PlatformServices {
   readonly endpoint = '';
+  readonly packageManaged = false;
   checkForUpdate(): Promise<FoundUpdate | null> {
     return Promise.reject(new HostError(ABSENT));
+  }
+  takeRollBackNotice(): Promise<RolledBackVersion | null> {
+    return Promise.resolve(null);
   }
   restart(): Promise<void> {
     return Promise.reject(new HostError(ABSENT));

@@ -60,6 +60,40 @@ export class PanelDriver {
     return { x: Math.round(panel.x + local.x), y: Math.round(panel.y + local.y) };
   }
 
+  /** An element's box on the screen, in desktop pixels (null while it is not shown). */
+  async screenRect(selector: string): Promise<{ left: number; top: number; right: number; bottom: number } | null> {
+    const panel = await this.info();
+    const local = await this.evaluate<{ left: number; top: number; right: number; bottom: number } | null>(`(() => {
+      const e = document.querySelector(${JSON.stringify(selector)});
+      if (!e || e.getClientRects().length === 0) return null;
+      const r = e.getBoundingClientRect();
+      return { left: r.left * devicePixelRatio, top: r.top * devicePixelRatio, right: r.right * devicePixelRatio, bottom: r.bottom * devicePixelRatio };
+    })()`);
+    if (!local) return null;
+    return { left: panel.x + local.left, top: panel.y + local.top, right: panel.x + local.right, bottom: panel.y + local.bottom };
+  }
+
+  /**
+   * Waits until the panel page has laid the card out with one of its corners at (x, y), within `tolerance`
+   * desktop pixels; returns the card's box.
+   */
+  cardCornerAt(x: number, y: number, tolerance = 1) {
+    return waitFor(async () => {
+      const card = await this.screenRect('.menu-list');
+      if (!card) return undefined;
+      const near = (a: number, b: number) => Math.abs(a - b) <= tolerance;
+      return (near(card.left, x) || near(card.right, x)) && (near(card.top, y) || near(card.bottom, y)) ? card : undefined;
+    }, `the menu card's corner at ${x},${y}`);
+  }
+
+  /** Waits until the host has the panel's shape from its page: the X server routes the pointer at (x, y) past the panel. */
+  passesThrough(x: number, y: number): Promise<true> {
+    return waitFor(async () => {
+      await this.x11.mouseMove(x, y);
+      return (await this.x11.pointerOver(this.app.panelWindow)) ? undefined : true;
+    }, `clicks at ${x},${y} passing through the panel window`);
+  }
+
   /** Points at a submenu row's trigger until its submenu is shown. */
   async hoverRow(row: string): Promise<void> {
     const trigger = await this.screenPoint(`[data-submenu="${row}"] > .menu-trigger`);
@@ -92,7 +126,7 @@ export class PanelDriver {
 
   /** Takes a screenshot once the last item of a row's submenu is on screen (drawing lags behind the page). */
   async submenuScreenshot(row: string, file: string): Promise<void> {
-    const item = `[data-submenu="${row}"] .submenu > button:last-child`;
+    const item = `[data-submenu="${row}"] .submenu > button:last-of-type`;
     const centre = await this.screenPoint(item);
     const height = await this.evaluate<number>(`document.querySelector(${JSON.stringify(item)}).getBoundingClientRect().height * devicePixelRatio`);
     const belowText = Math.round(centre.y + height / 2 - 3);
@@ -100,8 +134,14 @@ export class PanelDriver {
     await this.x11.screenshot(file);
   }
 
+  /** The colour on the screen at the left end of an item of the menu (inside its padding, clear of its text), as "r,g,b". */
+  async itemShade(selector: string): Promise<string> {
+    const box = (await this.screenRect(selector))!;
+    return this.pixel(Math.round(box.left + 4), Math.round((box.top + box.bottom) / 2));
+  }
+
   /** The colour of one screen pixel as "r,g,b". */
-  private async pixel(x: number, y: number): Promise<string> {
+  async pixel(x: number, y: number): Promise<string> {
     const text = await this.x11.exec('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-']);
     return /\((\d+),(\d+),(\d+)/.exec(text)!.slice(1).join(',');
   }

@@ -42,13 +42,21 @@ function configuration(version: string, endpoint: string, key: SigningKey): stri
   ];
 }
 
+/**
+ * Builds `version` in the folder `name` with the update tests' configuration and `cmakeArgs` (given every
+ * time: a build folder keeps what it was given last); answers the program in its build folder.
+ */
+export function buildConfigured(name: string, version: string, endpoint: string, key: SigningKey, cmakeArgs: string[] = []): string {
+  const dir = join(BUILDS, name);
+  cmake(['-S', '.', '-B', dir, '-DCMAKE_BUILD_TYPE=Release', ...configuration(version, endpoint, key), ...cmakeArgs]);
+  cmake(['--build', dir, '--target', 'mossle', 'mossle-launcher']);
+  return join(dir, 'mossle');
+}
+
 /** Builds `version` and installs it under `prefix` (cmake --install); answers the installed bin/mossle. */
 export function buildAndInstall(version: string, endpoint: string, key: SigningKey, prefix: string): string {
-  const dir = join(BUILDS, version);
-  cmake(['-S', '.', '-B', dir, '-DCMAKE_BUILD_TYPE=Release', ...configuration(version, endpoint, key)]);
-  cmake(['--build', dir, '--target', 'mossle', 'mossle-launcher']);
-  installInto(version, prefix);
-  return join(prefix, 'bin', 'mossle');
+  buildConfigured(version, version, endpoint, key);
+  return installInto(version, prefix);
 }
 
 /** Installs the already built `version` (buildAndInstall first) into another prefix. */
@@ -66,15 +74,18 @@ export interface Release {
   size: number;
 }
 
-/** Makes a signed release of `version` with the project's release script (CPack, minisign, latest.json). */
-export function release(version: string, endpoint: string, key: SigningKey, notes: string): Release {
+/**
+ * Makes a signed release of `version` with the project's release script (CPack, minisign, latest.json).
+ * `cmakeArgs` are passed to its configuration every time (a build folder keeps what it was given last).
+ */
+export function release(version: string, endpoint: string, key: SigningKey, notes: string, cmakeArgs: string[] = []): Release {
   const dir = join(BUILDS, version);
   mkdirSync(dir, { recursive: true });
   const notesFile = join(dir, 'notes.txt');
   writeFileSync(notesFile, notes);
   const args = ['--endpoint', endpoint, '--secret-key', key.secretFile, '--public-key', key.publicFile, '--version', version,
     '--notes', notesFile, '--build-dir', dir, '--reuse-libraries-from', MAIN_BUILD,
-    '--extra-cmake-arg', '-DMOSSLE_UPDATE_TRUST_TEST_CA=ON'];
+    '--extra-cmake-arg', '-DMOSSLE_UPDATE_TRUST_TEST_CA=ON', ...cmakeArgs.flatMap((arg) => ['--extra-cmake-arg', arg])];
   const archive = execFileSync(join(REPO, 'scripts/release.sh'), args, { cwd: REPO, stdio: ['ignore', 'pipe', 'inherit'] })
     .toString()
     .trim()

@@ -13,6 +13,8 @@ export interface Route {
   body: Buffer | string;
   /** Closes the connection instead of answering. */
   hangUp?: boolean;
+  /** Sends the body this many bytes at a time, one piece per `intervalMs` (a server that trickles). */
+  trickle?: { bytes: number; intervalMs: number };
 }
 
 export interface ReleaseServer {
@@ -63,12 +65,17 @@ export async function startReleaseServer(folder: string): Promise<ReleaseServer>
     response.writeHead(route.status, { 'content-length': body.length, 'content-type': 'application/octet-stream' });
     // In pieces with a short pause between them, as over a real network: the download then reports
     // its progress in several steps instead of one read of the whole package.
+    const pieceBytes = route.trickle?.bytes ?? 64 * 1024;
+    const pauseMs = route.trickle?.intervalMs ?? 15;
     let offset = 0;
+    let timer: NodeJS.Timeout | undefined;
+    response.on('close', () => clearTimeout(timer)); // the client gave up: nothing more to send
     const next = () => {
+      if (response.destroyed) return;
       if (offset >= body.length) return void response.end();
-      const piece = body.subarray(offset, offset + 64 * 1024);
+      const piece = body.subarray(offset, offset + pieceBytes);
       offset += piece.length;
-      response.write(piece, () => setTimeout(next, 15));
+      response.write(piece, () => (timer = setTimeout(next, pauseMs)));
     };
     next();
   });

@@ -12,6 +12,13 @@ import { noteIfSlow, noteStep } from './failureTrail';
 
 const run = promisify(execFile);
 const POINTER_WINDOW_TOOL = resolve('tests/e2e/tools/pointerWindow.py');
+const WINDOW_SHAPE_TOOL = resolve('tests/e2e/tools/windowShape.py');
+
+/** A window's shape regions: rectangles [x, y, width, height] from its corner; an unshaped window is one rectangle. */
+export interface WindowShapes {
+  bounding: [number, number, number, number][];
+  input: [number, number, number, number][];
+}
 
 export interface WindowRect {
   x: number;
@@ -161,6 +168,11 @@ export class X11 {
   async pointerOver(window: number): Promise<boolean> {
     const [under, holder] = (await this.exec('python3', [POINTER_WINDOW_TOOL, String(window)])).trim().split(' ').map(Number);
     return under !== 0 && under === holder;
+  }
+
+  /** The window's bounding (drawn) and input regions as the X server has them. */
+  async shapes(window: number): Promise<WindowShapes> {
+    return JSON.parse(await this.exec('python3', [WINDOW_SHAPE_TOOL, String(window)])) as WindowShapes;
   }
 
   async moveWindow(id: number, x: number, y: number): Promise<void> {

@@ -53,14 +53,23 @@ async function done(page: Page): Promise<void> {
 }
 
 type Call = [string, Record<string, unknown>];
-const calls = (page: Page) => page.evaluate(() => (window as unknown as { hostStandIn: { calls: Call[] } }).hostStandIn.calls);
+/** Commands that report the window's shape as it is laid out; they have tests of their own (`shapeCalls`). */
+const SHAPE = 'set_panel_shape';
+const allCalls = (page: Page) => page.evaluate(() => (window as unknown as { hostStandIn: { calls: Call[] } }).hostStandIn.calls);
+/** The commands the page sent for what the user did and what the host told it. */
+const calls = async (page: Page) => (await allCalls(page)).filter(([command]) => command !== SHAPE);
+/** The shapes the page reported, oldest first. */
+const shapeCalls = async (page: Page) => (await allCalls(page)).filter(([command]) => command === SHAPE).map(([, args]) => args.rects as number[] | null);
 const clearCalls = (page: Page) => page.evaluate(() => void ((window as any).hostStandIn.calls.length = 0));
 const emit = (page: Page, name: string, payload: unknown) =>
   page.evaluate(([n, p]) => (window as any).hostStandIn.emit(n, p), [name, payload] as const);
 
-/** Waits until the stand-in has seen at least `count` commands, and returns them. */
+/** Waits until the stand-in has seen at least `count` commands (shape reports aside), and returns them. */
 async function callsWhen(page: Page, count: number): Promise<Call[]> {
-  await page.waitForFunction((n) => (window as any).hostStandIn.calls.length >= n, count);
+  await page.waitForFunction(
+    ([n, shape]) => (window as any).hostStandIn.calls.filter(([command]: [string]) => command !== shape).length >= n,
+    [count, SHAPE] as const,
+  );
   return calls(page);
 }
 
@@ -381,6 +390,160 @@ describe('inside the application', () => {
     expect(await page.locator('#actions').isVisible()).toBe(true);
     await page.click('[data-submenu="follow"] > .menu-trigger');
     await expect.poll(open, POLL).toBe(false);
+    await done(page);
+  });
+});
+
+describe('the menu at the cursor', () => {
+  /** The list's box and, when one is open, the open submenu's, in CSS pixels. */
+  const boxes = (page: Page) =>
+    page.evaluate(() => {
+      const box = (e: Element | null) => {
+        if (!e) return null;
+        const r = e.getBoundingClientRect();
+        return { x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };
+      };
+      return { list: box(document.querySelector('.menu-list')), submenu: box(document.querySelector('.menu-row.open > .submenu')) };
+    });
+
+  it('puts a corner of the card at the cursor and turns the card and its submenus round near the edges', async () => {
+    const page = await openPanel({ host: 'menu' });
+    await callsWhen(page, 2);
+    const cases: [string, { x: number; y: number }, { x: number; y: number }, { x: number; y: number }][] = [
+      // name, cursor in the window, the list's top-left, the sizes submenu's top-left
+      ['right and down', { x: 20, y: 30 }, { x: 20, y: 30 }, { x: 180, y: 30 }],
+      ['near the right edge: left of the cursor, submenus to the left', { x: 360, y: 30 }, { x: 200, y: 30 }, { x: 68, y: 30 }],
+      ['near the bottom right corner: up and left', { x: 355, y: 280 }, { x: 195, y: 84 }, { x: 63, y: 84 }],
+      ['near the bottom: upwards', { x: 10, y: 250 }, { x: 10, y: 54 }, { x: 170, y: 54 }],
+    ];
+    for (const [name, anchor, list, submenu] of cases) {
+      await page.mouse.move(1, 299);
+      await emit(page, 'panel-anchor', anchor);
+      await emit(page, 'panel-page', 'menu');
+      await expect.poll(async () => (await boxes(page)).list, { ...POLL, message: name }).toMatchObject({ ...list, width: 160, height: 196 });
+      await page.hover('[data-submenu="sizes"] > .menu-trigger');
+      await expect.poll(async () => (await boxes(page)).submenu, { ...POLL, message: name }).toMatchObject({ ...submenu, width: 132 });
+      await page.screenshot({ path: join(SHOTS, `browser-anchor-${anchor.x}-${anchor.y}.png`) });
+    }
+    await done(page);
+  });
+
+  it('tells the host its shape: the card and the open submenu with rounded corners, the whole window on the update page', async () => {
+    const page = await openPanel({ host: 'menu', scale: 2 });
+    await callsWhen(page, 2);
+    await emit(page, 'panel-anchor', { x: 20, y: 30 });
+    await page.hover('[data-submenu="actions"] > .menu-trigger');
+    /** Whether the last shape reported covers a CSS pixel. */
+    const covers = async (x: number, y: number) => {
+      const rects = (await shapeCalls(page)).at(-1);
+      if (!rects) return rects === null;
+      for (let i = 0; i < rects.length; i += 4) {
+        const [rx, ry, rw, rh] = rects.slice(i, i + 4);
+        if (rx <= x * 2 && x * 2 < rx + rw && ry <= y * 2 && y * 2 < ry + rh) return true;
+      }
+      return false;
+    };
+    await expect.poll(() => covers(180 + 66, 30 + 50), { ...POLL, message: 'the open submenu' }).toBe(true);
+    const points: [string, number, number, boolean][] = [
+      ['the list', 100, 100, true],
+      ['the list top-left corner pixel (rounded off)', 20, 30, false],
+      ['just inside the rounded corner', 23, 33, true],
+      ['the list bottom edge', 100, 225, true],
+      ['below the list', 100, 227, false],
+      ['right of the submenu', 320, 60, false],
+      ['the window corner', 2, 2, false],
+      ['the window bottom right', 370, 290, false],
+    ];
+    for (const [name, x, y, covered] of points) expect(await covers(x, y), name).toBe(covered);
+    await page.mouse.move(370, 290);
+    await expect.poll(() => covers(180 + 66, 30 + 50), { ...POLL, message: 'submenu closed' }).toBe(false);
+    await emit(page, 'panel-page', 'updates');
+    await expect.poll(async () => (await shapeCalls(page)).at(-1), POLL).toBe(null);
+    await done(page);
+  });
+
+  it('keeps the aimed-at submenu open while the pointer crosses other rows on its way there', async () => {
+    const page = await openPanel({ host: 'menu' });
+    await callsWhen(page, 2);
+    await emit(page, 'panel-anchor', { x: 0, y: 0 });
+    await page.hover('[data-submenu="sizes"] > .menu-trigger');
+    const trigger = (await page.locator('[data-submenu="sizes"] > .menu-trigger').boundingBox())!;
+    const target = (await page.locator('[data-width="160"]').boundingBox())!;
+    const actionsRow = (await page.locator('[data-submenu="actions"]').boundingBox())!;
+    // From "大小" straight to "1x": the path crosses the "动作" row.
+    const from = { x: trigger.x + 60, y: trigger.y + trigger.height / 2 };
+    const to = { x: target.x + target.width / 2, y: target.y + target.height / 2 };
+    let crossed = false;
+    for (let step = 1; step <= 12; step += 1) {
+      const x = from.x + ((to.x - from.x) * step) / 12;
+      const y = from.y + ((to.y - from.y) * step) / 12;
+      await page.mouse.move(x, y);
+      if (x < actionsRow.x + actionsRow.width && y >= actionsRow.y && y < actionsRow.y + actionsRow.height) {
+        crossed = true;
+        expect(await page.locator('#sizes').isVisible(), `at ${x},${y} over "动作"`).toBe(true);
+        expect(await page.locator('#actions').isVisible()).toBe(false);
+      }
+    }
+    expect(crossed).toBe(true);
+    await clearCalls(page);
+    await page.mouse.down();
+    await page.mouse.up();
+    expect(await callsWhen(page, 2)).toEqual([
+      ['pet_command', { command: { type: 'size', width: 160 } }],
+      ['hide_panel', {}],
+    ]);
+    await done(page);
+  });
+
+  it('lets a crossed row take over once the pointer rests on it, or leaves the path at once', async () => {
+    const page = await openPanel({ host: 'menu' });
+    await emit(page, 'panel-anchor', { x: 0, y: 0 });
+    await page.hover('[data-submenu="sizes"] > .menu-trigger');
+    const trigger = (await page.locator('[data-submenu="sizes"] > .menu-trigger').boundingBox())!;
+    // Up and right onto "动作", then resting there.
+    await page.mouse.move(trigger.x + 60, trigger.y + 14);
+    await page.mouse.move(trigger.x + 80, trigger.y - 14);
+    await expect.poll(() => page.locator('#actions').isVisible(), POLL).toBe(true);
+    expect(await page.locator('#sizes').isVisible()).toBe(false);
+    // Straight down onto "大小" again (away from the actions submenu): it takes over at once.
+    await page.mouse.move(trigger.x + 80, trigger.y + 14);
+    expect(await page.locator('#sizes').isVisible()).toBe(true);
+    await done(page);
+  });
+
+  it('opens again with nothing lit from the last choice', async () => {
+    const page = await openPanel({ host: 'menu' });
+    await callsWhen(page, 2);
+    await page.click('#initialize');
+    await callsWhen(page, 4);
+    await emit(page, 'panel-anchor', { x: 20, y: 40 });
+    await emit(page, 'panel-page', 'menu');
+    await expect.poll(() => page.evaluate(() => document.activeElement === document.body), POLL).toBe(true);
+    await page.mouse.move(60, 52); // over "跟随" now
+    const lit = await page.evaluate(() =>
+      [...document.querySelectorAll('.menu-list button')].filter((b) => getComputedStyle(b).backgroundColor === 'rgb(236, 236, 236)').map((b) => b.textContent),
+    );
+    expect(lit).toEqual(['跟随›']);
+    await done(page);
+  });
+
+  it('says in the follow submenu why the camera could not follow, until a follow mode is chosen', async () => {
+    const page = await openPanel({ host: 'menu' });
+    await callsWhen(page, 2);
+    const note = () => page.evaluate(() => {
+      const n = document.querySelector<HTMLElement>('#follow-note')!;
+      return { shown: !n.hidden, text: n.textContent, dot: document.querySelector('[data-submenu="follow"]')!.classList.contains('has-note') };
+    });
+    expect(await note()).toEqual({ shown: false, text: '', dot: false });
+    await emit(page, 'camera-status', { enabled: false, requested: false, mirror: true, reason: 'error', status: '没有找到摄像头', error: '没有找到摄像头' });
+    await expect.poll(note, POLL).toEqual({ shown: true, text: '没有找到摄像头', dot: true });
+    await emit(page, 'camera-status', { enabled: false, requested: false, mirror: true, reason: 'off', status: '摄像头已关闭', error: '' });
+    await emit(page, 'panel-page', 'menu');
+    expect(await note(), 'kept over later reports and openings').toEqual({ shown: true, text: '没有找到摄像头', dot: true });
+    await page.hover('[data-submenu="follow"] > .menu-trigger');
+    await page.screenshot({ path: join(SHOTS, 'browser-follow-note.png') });
+    await page.click('[data-follow="mouse"]');
+    await expect.poll(note, POLL).toEqual({ shown: false, text: '', dot: false });
     await done(page);
   });
 });

@@ -1,13 +1,12 @@
-import type { DownloadEvent, FoundUpdate } from '../../shared/platformServices';
-import { messageOf, NO_NOTES, type UpdateSource, type UpdateState } from './updateState';
+import type { DownloadEvent, FoundUpdate, WithheldUpdate } from '../../shared/platformServices';
+import { messageOf, NO_NOTES, whyNotUpdating, type UpdateSource, type UpdateState } from './updateState';
 
-export const NOT_CONFIGURED = '尚未配置更新网址。请先设置你的 HTTPS latest.json 地址并重新构建。';
 export const CHECK_TIMEOUT_MS = 30_000;
 
 export interface InstallerUpdaterOptions {
   source: UpdateSource;
-  /** The updater's check: resolves with the update, or null when the running version is current. */
-  check(options: { timeout: number }): Promise<FoundUpdate | null>;
+  /** The updater's check: resolves with the update, a withheld one, or null when the running version is current. */
+  check(options: { timeout: number }): Promise<FoundUpdate | WithheldUpdate | null>;
   /** The process restart. */
   restart(): Promise<void>;
   onState(state: UpdateState): void;
@@ -26,15 +25,19 @@ export class InstallerUpdater {
 
   async inspect(): Promise<void> {
     if (this.busy) return;
+    // A build that does not update itself has nothing to check, and nothing a retry could change.
+    const notUpdating = whyNotUpdating(this.options.source);
+    if (notUpdating) return this.options.onState({ phase: 'unavailable', message: notUpdating });
     this.busy = true;
     const previous = this.update;
     this.update = undefined;
     this.options.onState({ phase: 'checking' });
     try {
       await previous?.close().catch(() => undefined);
-      if (!this.options.source.configured) throw new Error(NOT_CONFIGURED);
       const found = await this.options.check({ timeout: CHECK_TIMEOUT_MS });
-      if (found) {
+      if (found && 'withheld' in found) {
+        this.options.onState({ phase: 'withheld', version: found.withheld.version });
+      } else if (found) {
         this.update = found;
         this.options.onState({ phase: 'available', version: found.version, notes: found.notes || NO_NOTES });
       } else {

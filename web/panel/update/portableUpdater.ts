@@ -1,8 +1,6 @@
 import { isNewerVersion } from './isNewerVersion';
 import { portableDownloadAddress } from './portableAddress';
-import { messageOf, NO_NOTES, type UpdateSource, type UpdateState } from './updateState';
-
-export const PORTABLE_NOT_CONFIGURED = '尚未配置更新地址。';
+import { messageOf, NO_NOTES, whyNotUpdating, type UpdateSource, type UpdateState } from './updateState';
 
 export interface PortableUpdaterOptions {
   source: UpdateSource;
@@ -33,12 +31,13 @@ export class PortableUpdater {
 
   async inspect(): Promise<void> {
     if (this.busy) return;
+    const notUpdating = whyNotUpdating(this.options.source);
+    if (notUpdating) return this.options.onState({ phase: 'unavailable', message: notUpdating });
     this.busy = true;
     this.link = undefined;
     this.options.onState({ phase: 'checking' });
     try {
       const { source } = this.options;
-      if (!source.configured) throw new Error(PORTABLE_NOT_CONFIGURED);
       const response = await this.options.httpGet(source.endpoint);
       if (response.status < 200 || response.status > 299) throw new Error(`读取更新清单失败：HTTP ${response.status}`);
       const manifest = JSON.parse(response.body) as PortableManifest;

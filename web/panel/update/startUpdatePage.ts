@@ -6,8 +6,9 @@ import type { Host } from '../../shared/host';
 import type { PlatformServices } from '../../shared/platformServices';
 import { InstallerUpdater } from './installerUpdater';
 import { PortableUpdater } from './portableUpdater';
-import { mountUpdatePage, showUpdateState, usePortableTexts } from './updatePage';
-import { updateSource, type UpdateState } from './updateState';
+import { rollBackNoticeText } from './rollBackTexts';
+import { mountUpdatePage, showUpdateNotice, showUpdateState, usePortableTexts } from './updatePage';
+import { updateSource, whyNotUpdating, type UpdateState } from './updateState';
 import './update.css';
 
 /** The version shown outside the shell. */
@@ -36,7 +37,7 @@ export function startUpdatePage(options: UpdatePageOptions): UpdatePage {
   const version = host.present ? host.version : VERSION_OUTSIDE_SHELL;
   elements.currentVersion.textContent = version;
   const onState = (state: UpdateState) => showUpdateState(elements, state);
-  const source = updateSource(services.endpoint);
+  const source = updateSource(services.endpoint, services.packageManaged);
   const platform = options.platform ?? navigator.platform;
 
   let upgrade: () => Promise<void>;
@@ -63,9 +64,20 @@ export function startUpdatePage(options: UpdatePageOptions): UpdatePage {
     flow = installer;
   }
 
+  // A switch back after a failed update is told once: in the showing of the page that takes it.
+  const tellRollBack = async () => {
+    const notice = await services.takeRollBackNotice().catch((error) => (console.error('[update] notice:', error), null));
+    showUpdateNotice(elements, notice ? rollBackNoticeText(notice) : '');
+  };
+
   elements.retry.addEventListener('click', () => void flow.inspect());
   elements.upgrade.addEventListener('click', () => void upgrade());
   elements.back.addEventListener('click', () => options.goToMenu());
   elements.close.addEventListener('click', () => options.hidePanel());
-  return { startCheck: () => void flow.inspect() };
+  return {
+    startCheck: () => {
+      if (host.present && !whyNotUpdating(source) && !flow.isBusy) void tellRollBack();
+      void flow.inspect();
+    },
+  };
 }

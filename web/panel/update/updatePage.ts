@@ -2,6 +2,7 @@
  * The update page inside the panel's `#updates`: its elements, how each reported state shows on them,
  * and its controls. The page only shows what a flow reports; the flows know nothing of the page.
  */
+import { withheldText } from './rollBackTexts';
 import { BUSY_PHASES, type UpdateState } from './updateState';
 
 const MARKUP = `
@@ -11,6 +12,7 @@ const MARKUP = `
   </div>
   <h1>检查更新</h1>
   <p>当前版本 <span id="current-version"></span></p>
+  <p id="update-notice" role="alert" hidden></p>
   <p id="update-status" role="status" aria-live="polite">正在检查…</p>
   <h2 id="new-version" hidden></h2>
   <pre id="notes"></pre>
@@ -21,7 +23,7 @@ const MARKUP = `
   <p id="update-hint">下载完成后验证签名，安装成功后自动重启。</p>
 `;
 
-const STATUS_TEXT: Record<Exclude<UpdateState['phase'], 'error'>, string> = {
+const STATUS_TEXT: Record<Exclude<UpdateState['phase'], 'error' | 'unavailable' | 'withheld'>, string> = {
   checking: '正在读取线上版本…',
   available: '发现新版本',
   current: '当前已是最新版本。',
@@ -34,6 +36,7 @@ export interface UpdatePageElements {
   back: HTMLButtonElement;
   close: HTMLButtonElement;
   currentVersion: HTMLElement;
+  notice: HTMLElement;
   status: HTMLElement;
   newVersion: HTMLElement;
   notes: HTMLElement;
@@ -52,6 +55,7 @@ export function mountUpdatePage(main: HTMLElement): UpdatePageElements {
     back: get('#back'),
     close: get('#close'),
     currentVersion: get('#current-version'),
+    notice: get('#update-notice'),
     status: get('#update-status'),
     newVersion: get('#new-version'),
     notes: get('#notes'),
@@ -69,6 +73,24 @@ export function usePortableTexts(elements: UpdatePageElements): void {
   elements.hint.textContent = '下载新版 EXE 后直接运行；旧版可自行删除。';
 }
 
+/** Shows a note above the state (a switch back after a failed update), or hides it when empty. */
+export function showUpdateNotice(elements: UpdatePageElements, text: string): void {
+  elements.notice.textContent = text;
+  elements.notice.hidden = text === '';
+}
+
+function statusText(state: UpdateState): string {
+  switch (state.phase) {
+    case 'error':
+    case 'unavailable':
+      return state.message;
+    case 'withheld':
+      return withheldText(state.version);
+    default:
+      return STATUS_TEXT[state.phase];
+  }
+}
+
 /** Shows one reported state; elements a phase does not mention keep what they showed. */
 export function showUpdateState(elements: UpdatePageElements, state: UpdateState): void {
   const busy = BUSY_PHASES.has(state.phase);
@@ -77,7 +99,7 @@ export function showUpdateState(elements: UpdatePageElements, state: UpdateState
   elements.retry.hidden = busy;
   elements.back.disabled = busy;
   elements.close.disabled = working;
-  elements.status.textContent = state.phase === 'error' ? state.message : STATUS_TEXT[state.phase];
+  elements.status.textContent = statusText(state);
 
   switch (state.phase) {
     case 'checking':
@@ -96,6 +118,18 @@ export function showUpdateState(elements: UpdatePageElements, state: UpdateState
     case 'error':
       elements.upgrade.hidden = true;
       elements.retry.hidden = false;
+      break;
+    case 'withheld':
+      elements.newVersion.hidden = true;
+      elements.upgrade.hidden = true;
+      break;
+    case 'unavailable':
+      // Nothing to check, download or retry: the page says why and offers only the way back.
+      elements.newVersion.hidden = true;
+      elements.upgrade.hidden = true;
+      elements.retry.hidden = true;
+      elements.progress.hidden = true;
+      elements.hint.hidden = true;
       break;
     case 'downloading':
       elements.progress.hidden = false;

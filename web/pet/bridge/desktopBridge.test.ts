@@ -394,6 +394,22 @@ describe('panel commands', () => {
     expect(statuses(host).at(-1)).toMatchObject({ width: 480 });
   });
 
+  it('a flood of size commands: one change at a time, the last size wins, every command answered', async () => {
+    const { host, clock, controller, savedSettings } = await bootReady();
+    host.delays.resize_pet = 30;
+    const answered = statuses(host).length;
+    const resizes = host.callsOf('resize_pet').length;
+    const widths = Array.from({ length: 200 }, (_, i) => [480, 640, 800][i % 3]);
+    for (const width of widths) host.emit('pet-command', { type: 'size', width });
+    await clock.advance(500);
+    const sent = host.callsOf('resize_pet').slice(resizes).map((call) => call.args.width);
+    expect(sent).toEqual([480, widths.at(-1)]); // the first at once, then only the last of those that waited
+    expect([controller.width, host.window.width]).toEqual([widths.at(-1), widths.at(-1)]);
+    expect(savedSettings()).toMatchObject({ width: widths.at(-1) });
+    expect(statuses(host).length).toBe(answered + widths.length);
+    expect(statuses(host).at(-1)).toMatchObject({ width: widths.at(-1) });
+  });
+
   it.each([
     ['a width not among the sizes', { type: 'size', width: 500 }],
     ['a width as text', { type: 'size', width: '480' }],

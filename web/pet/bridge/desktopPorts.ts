@@ -1,3 +1,5 @@
+import { pageNote, type PetNote } from './petNote';
+
 /** What the desktop side of the page takes from its surroundings; tests hand in fakes. */
 export interface Timers {
   setTimeout(callback: () => void, ms: number): unknown;
@@ -19,6 +21,8 @@ export interface DesktopPorts {
   random: () => number;
   /** Logs a failure under a prefix such as "[desktop]". */
   log: (prefix: string, error: unknown) => void;
+  /** The note shown at the pet. */
+  note: PetNote;
 }
 
 /** Keeps settings for this page life only, when web storage is not available. */
@@ -53,5 +57,6 @@ export function resolvePorts(overrides: Partial<DesktopPorts> = {}): DesktopPort
     storage: overrides.storage ?? pageStorage(),
     random: overrides.random ?? Math.random,
     log: overrides.log ?? ((prefix, error) => console.error(prefix, error)),
+    note: overrides.note ?? (typeof document === 'undefined' ? { show: () => undefined, clear: () => undefined } : pageNote(document)),
   };
 }

@@ -1,3 +1,4 @@
+import { cameraErrorText } from '../../shared/cameraError';
 import type { Host } from '../../shared/host';
 import { APP_VERSION } from '../../shared/version';
 import { DesktopController } from '../desktop/desktopController';
@@ -5,12 +6,14 @@ import { pageScale, type DesktopSnapshot, type WindowSurface } from '../desktop/
 import { BridgeEvents } from './bridgeEvents';
 import type { DesktopPorts } from './desktopPorts';
 import { DesktopDrag } from './desktopDrag';
+import { HostDrawnShapeLink } from './drawnShapeLink';
 import { MotionAccumulator } from './motionAccumulator';
 import { readPetCommand, REFUSED, type PetCommand } from './petCommand';
 import type { DurableSettings } from './durableSettings';
 import type { PetSettings, WindowPosition } from './petSettings';
 import type { PetStatus } from './petStatus';
 import { PlacementQueue } from './placementQueue';
+import { SizeChanges } from './sizeChanges';
 import { pollPeriod } from './pollCadence';
 import { startPollLoop, type PollLoop } from './pollLoop';
 import { readDesktopWatch, type DesktopWatch } from './desktopWatch';
@@ -57,9 +60,11 @@ export class DesktopSession {
   private readonly settingsStore: DurableSettings;
   private readonly events = new BridgeEvents<SceneEventMap>();
   private readonly placement: PlacementQueue;
+  private readonly sizeChanges = new SizeChanges((width) => this.changeSize(width));
   private readonly windowMotion = new MotionAccumulator();
   private readonly drag: DesktopDrag;
   private readonly windowList: WindowListWatch;
+  private readonly drawnShape: HostDrawnShapeLink;
   private latest: DesktopSnapshot;
   private lastPoll: number;
   private isReady = false;
@@ -125,6 +130,7 @@ export class DesktopSession {
       hostReports: () => this.watch.windows,
       apply: (windows) => this.applyWindows(windows),
     });
+    this.drawnShape = new HostDrawnShapeLink(host, ports.log);
     this.bridge = this.buildBridge(viewportFromSnapshot(snapshot));
   }
 
@@ -224,8 +230,10 @@ export class DesktopSession {
         this.fireAndForget('show_panel', { page: 'menu' });
         this.sendStatus();
       },
+      drawnShape: this.drawnShape,
       ready: () => {
         this.isReady = true;
+        this.drawnShape.start();
         this.controller.start();
         this.fireAndForget('show_pet');
         this.sendStatus();
@@ -311,8 +319,17 @@ export class DesktopSession {
 
   private setCameraState(state: CameraStatus): void {
     if (state?.reason === 'error') this.followMode = 'off';
+    // The user chose the camera in the menu, which has closed: the pet itself says why it cannot follow.
+    const failure = cameraErrorText(state);
+    if (failure) this.ports.note.show(failure, this.headTop());
     this.sendStatus();
     this.fireAndForgetEmit('camera-status', state);
+  }
+
+  /** Where the character begins from the window's top (0…1), from its silhouette's highest cells. */
+  private headTop(): number {
+    const rows = this.controller.region.rows;
+    return this.controller.region.points.reduce((top, point) => Math.min(top, point.y), 1) - 0.5 / rows;
   }
 
   private setAnimationState(state: { mode: string; paused: boolean }): void {
@@ -356,9 +373,12 @@ export class DesktopSession {
         break;
       case 'size':
         if (this.dragActive) break;
-        await this.changeSize(command.width);
+        // The newest size asked for is the one the panel is told of, whether or not a later one replaces its change.
+        this.width = command.width;
+        await this.sizeChanges.request(command.width);
         break;
       case 'follow':
+        this.ports.note.clear();
         this.followMode = command.mode;
         this.emitCamera();
         break;
@@ -394,7 +414,6 @@ export class DesktopSession {
 
   private async changeSize(width: number): Promise<void> {
     this.resizing = true;
-    this.width = width;
     await this.host.invoke('resize_pet', { width });
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.bridge.viewport = viewportFromSnapshot(snapshot);

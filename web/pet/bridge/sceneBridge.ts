@@ -1,4 +1,5 @@
 import { pageScale, type DesktopSnapshot } from '../desktop/desktopRecords';
+import type { DrawnShapeLink } from './drawnShapeLink';
 import type { LocomotionState } from '../desktop/locomotionState';
 
 /** The pet window in the page's logical pixels, with the scale as device pixel ratio. */
@@ -90,4 +91,6 @@ export interface SceneBridge {
   setAnimationState(state: { mode: string; paused: boolean }): void;
   showMenu(): void;
   ready(): void;
+  /** Without a compositing manager the host cuts the window to the character as drawn; absent: never needed. */
+  readonly drawnShape?: DrawnShapeLink;
 }

@@ -13,7 +13,8 @@ import { petDebugHooks } from './sceneDebug';
 import type { HeadLook, SceneExtensions } from './sceneExtensions';
 import type { PetSceneWindow } from './petSceneWindow';
 import { sceneContext, wireBridgeEvents, wireLab } from './sceneWiring';
-import { stageDrawing } from './stage/stageDrawing';
+import { DrawnShapeReporter, withDrawnShape } from './silhouette/drawnShapeReporter';
+import { stageDrawing, type StageDrawing } from './stage/stageDrawing';
 import { setUpStage, watchStageSize } from './stage/stageSetUp';
 
 export interface PetSceneOptions {
@@ -47,6 +48,14 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     view: lab,
     report: stageSetUp.bridge ? (state) => stageSetUp.bridge?.setAnimationState(state) : undefined,
   });
+  // Without a compositing manager the host cuts the window to the character as drawn.
+  const drawingWithShape = (drawing: StageDrawing): StageDrawing => {
+    const link = stageSetUp.desktop ? stageSetUp.bridge?.drawnShape : undefined;
+    if (!link) return drawing;
+    const reporter = new DrawnShapeReporter({ renderer: stageSetUp.stage.renderer, link, document: doc, redraw: () => scene?.redraw() });
+    win.petDrawnShape = reporter.stats;
+    return withDrawnShape(drawing, reporter);
+  };
   const running: RunningScene = {
     ...stageSetUp,
     lab,
@@ -54,7 +63,7 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
     lift,
     drag,
     headLook: resting,
-    drawing: stageDrawing(stageSetUp.stage, stageSetUp.desktop),
+    drawing: drawingWithShape(stageDrawing(stageSetUp.stage, stageSetUp.desktop)),
     pacer: new FramePacer(),
     restGate: new RestDrawGate(),
     projectionCost: { costMs: 0, peakCostMs: 0 },

@@ -1,6 +1,7 @@
 import type { SceneBridge } from '../bridge/sceneBridge';
 import type { ModelInfo } from './model/character';
 import type { EyeProjection, GarmentProjection } from './sceneExtensions';
+import type { DrawnShapeStats } from './silhouette/drawnShapeReporter';
 
 /** The window globals the scene reads and writes. */
 export interface PetSceneWindow {
@@ -14,4 +15,6 @@ export interface PetSceneWindow {
   desktopGarmentObjectCount?: number;
   petReady?: boolean;
   petDebug?: Record<string, unknown>;
+  /** Desktop mode: the character's drawn shape as last sent to the host (while no compositing manager runs). */
+  petDrawnShape?: DrawnShapeStats;
 }

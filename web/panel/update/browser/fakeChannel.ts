@@ -1,13 +1,16 @@
 /**
  * Runs in the page (passed to `addInitScript`, so it must stay self-contained): a stand-in for the host's
  * web channel with the objects "host" and "services". The test answers the page's service calls itself
- * through `window.fakeChannel` (settle, fail, report) and sends host events with `sendEvent`.
+ * through `window.fakeChannel` (settle, fail, report) and sends host events with `sendEvent`. The rollback
+ * notice is answered at once, as the host does: `rollBackNotice` the first time, null after.
  */
 export interface FakeChannelOptions {
   version: string;
   endpoint: string;
   panelPage: string;
   platform?: string;
+  packageManaged?: boolean;
+  rollBackNotice?: unknown;
 }
 
 export interface ServiceCall {
@@ -36,10 +39,17 @@ export function fakeChannel(options: FakeChannelOptions): void {
     },
     hostEvent: { connect: (handler: (name: string, payloadJson: string) => void) => eventHandlers.push(handler) },
   };
+  let untoldNotice = options.rollBackNotice ?? null;
   const services = {
     endpoint: options.endpoint,
+    packageManaged: options.packageManaged ?? false,
     call(id: number, operation: string, argsJson: string) {
       serviceCalls.push({ id, operation, args: JSON.parse(argsJson), settled: false });
+      if (operation === 'updater_rollback_notice') {
+        const notice = untoldNotice;
+        untoldNotice = null;
+        setTimeout(() => settle(id, { ok: true, value: notice }), 0);
+      }
     },
     report: { connect: (handler: (id: number, eventJson: string) => void) => reportHandlers.push(handler) },
     settled: { connect: (handler: (id: number, envelopeJson: string) => void) => settledHandlers.push(handler) },

@@ -183,7 +183,7 @@ describe('update page, installer flow', () => {
     await page.close();
   });
 
-  it('shows check failures as they come, and the missing address of an unconfigured build', async () => {
+  it('shows check failures as they come, and says in plain words when a build does not update itself', async () => {
     const page = await openPanel();
     await failCall(page, (await nextCall(page, 'updater_check')).id, '读取更新清单失败：服务器答复 HTTP 404');
     await expectText(page, '#update-status', '读取更新清单失败：服务器答复 HTTP 404');
@@ -192,12 +192,47 @@ describe('update page, installer flow', () => {
     await page.waitForFunction(() => window.fakeChannel.hostCalls.some(([c, a]) => c === 'show_panel' && (a as { page: string }).page === 'menu'));
     await page.close();
 
-    const unconfigured = await openPanel({ endpoint: '' });
-    await expectText(unconfigured, '#update-status', '尚未配置更新网址。请先设置你的 HTTPS latest.json 地址并重新构建。');
-    expect(await unconfigured.evaluate(() => window.fakeChannel.serviceCalls.length)).toBe(0);
-    await unconfigured.click('#close');
-    await unconfigured.waitForFunction(() => window.fakeChannel.hostCalls.some(([c]) => c === 'hide_panel'));
-    await unconfigured.close();
+    // No address, or updates that come from the system's packages: nothing is checked, and no retry offered.
+    const builds: [Partial<FakeChannelOptions>, string, string][] = [
+      [{ endpoint: '' }, '这个版本不会自动更新。需要新版本时，请从 Mossle 的下载页面获取。', 'not-updating'],
+      [{ packageManaged: true }, '这个版本由系统的软件包管理器安装，更新也通过它进行（例如 sudo apt upgrade）。', 'package-managed'],
+    ];
+    for (const [build, text, shot] of builds) {
+      const unconfigured = await openPanel(build);
+      await expectText(unconfigured, '#update-status', text);
+      await unconfigured.evaluate(() => window.fakeChannel.sendEvent('panel-page', 'updates')); // shown again
+      await expectText(unconfigured, '#update-status', text);
+      expect(await unconfigured.evaluate(() => window.fakeChannel.serviceCalls.length), shot).toBe(0);
+      expect(await controls(unconfigured), shot).toMatchObject({ upgradeHidden: true, retryHidden: true, backDisabled: false, closeDisabled: false });
+      expect(await unconfigured.isVisible('#update-hint'), shot).toBe(false);
+      expect(await unconfigured.isVisible('#progress'), shot).toBe(false);
+      await unconfigured.screenshot({ path: `${SHOTS}/${shot}.png` });
+      await unconfigured.click('#close');
+      await unconfigured.waitForFunction(() => window.fakeChannel.hostCalls.some(([c]) => c === 'hide_panel'));
+      await unconfigured.close();
+    }
+  });
+
+  it('tells once that a new version was switched back, and does not offer it again', async () => {
+    const notice = { version: '0.3.0', previous: '0.1.1', failure: 'crashed', detail: 'SIGSEGV' };
+    const page = await openPanel({ rollBackNotice: notice });
+    await expectText(page, '#update-notice', '上次升级到 0.3.0 后，新版本运行时崩溃了，已自动退回 0.1.1。');
+    expect(await page.isVisible('#update-notice')).toBe(true);
+    const check = await nextCall(page, 'updater_check');
+    await settle(page, check.id, { withheld: notice });
+    await expectText(page, '#update-status', '新版本 0.3.0 在这台电脑上没能正常运行，已经退回，不会再次提供。发布更新的版本后会再提示。');
+    expect(await controls(page)).toMatchObject({ upgradeHidden: true, retryHidden: false, backDisabled: false });
+    expect(await page.isVisible('#new-version')).toBe(false);
+    mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: `${SHOTS}/rolled-back.png` });
+
+    // The next showing: the notice has been told; a check that finds a newer version offers it as usual.
+    await page.evaluate(() => window.fakeChannel.sendEvent('panel-page', 'updates'));
+    await settle(page, (await nextCall(page, 'updater_check')).id, { rid: 3, version: '0.3.1', currentVersion: '0.1.1', notes: 'fixed', date: '' });
+    await expectText(page, '#update-status', '发现新版本');
+    expect(await page.isVisible('#update-notice')).toBe(false);
+    expect(await controls(page)).toMatchObject({ upgradeHidden: false });
+    await page.close();
   });
 
   it('shows 0.1.0 outside the shell', async () => {

@@ -23,6 +23,8 @@ export interface DesktopHarness extends DesktopBridge {
   storage: MemoryStorage;
   logs: Array<[string, unknown]>;
   savedSettings: () => unknown;
+  /** The text the note at the pet shows, or null while it is hidden. */
+  note: () => string | null;
 }
 
 /** Boots the desktop side against a fake host on a manual clock, returning once `createDesktopBridge` has. */
@@ -36,6 +38,7 @@ export async function bootDesktopHarness(options: DesktopHarnessOptions = {}): P
     ...(options.savedRevision === undefined ? {} : { [REVISION_KEY]: String(options.savedRevision) }),
   });
   const logs: Array<[string, unknown]> = [];
+  let noted: string | null = null;
   let booted: DesktopBridge | undefined;
   let failure: unknown;
   createDesktopBridge({
@@ -45,6 +48,7 @@ export async function bootDesktopHarness(options: DesktopHarnessOptions = {}): P
     storage,
     random: options.random ?? (() => 0.5),
     log: (prefix, error) => logs.push([prefix, error]),
+    note: { show: (text) => (noted = text), clear: () => (noted = null) },
   }).then(
     (result) => (booted = result),
     (error) => (failure = error ?? new Error('boot failed')),
@@ -58,5 +62,5 @@ export async function bootDesktopHarness(options: DesktopHarnessOptions = {}): P
     const text = storage.getItem(SETTINGS_KEY);
     return text === null ? null : JSON.parse(text);
   };
-  return { ...booted!, clock, host, storage, logs, savedSettings };
+  return { ...booted!, clock, host, storage, logs, savedSettings, note: () => noted };
 }

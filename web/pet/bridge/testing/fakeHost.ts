@@ -87,8 +87,14 @@ export class FakeHost implements Host {
   topmost: boolean | null = null;
   dragging = false;
   projection: Uint8Array | null = null;
+  /** Whether a compositing manager runs, as `compositor_running` answers it. */
+  compositing = true;
+  /** The last shape `set_pet_shape` took: flat rectangles, or null. */
+  petShape: number[] | null = null;
   /** The host's durable settings copy, as `load_settings` answers it. */
-  settingsCopy: { revision: number; settings: Record<string, unknown> } | null = null;
+  settingsCopy: { revision: number; settings: Record<string, unknown> } | { unreadable: true } | null = null;
+  /** How often the page reported that no copy of its settings could be read. */
+  unreadableReports = 0;
   /** Milliseconds before a command answers, by command name. */
   readonly delays: Record<string, number> = {};
   /** Error texts with which a command fails, by command name. */
@@ -222,12 +228,23 @@ export class FakeHost implements Host {
         return null;
       case 'save_settings': {
         const revision = number('revision');
+        if (!Number.isInteger(revision) || revision < 0 || revision > Number.MAX_SAFE_INTEGER)
+          throw new HostError('invalid args `revision` for command `save_settings`: expected a whole number from 0 to 2^53 - 1');
         if (typeof args.settings !== 'object' || args.settings === null || Array.isArray(args.settings)) throw argumentError(command, 'settings');
         this.settingsCopy = { revision, settings: args.settings as Record<string, unknown> };
         return null;
       }
       case 'load_settings':
         return this.settingsCopy;
+      case 'report_unreadable_settings':
+        this.unreadableReports += 1;
+        return null;
+      case 'compositor_running':
+        return this.compositing;
+      case 'set_pet_shape':
+        if (args.rects !== null && !Array.isArray(args.rects)) throw argumentError(command, 'rects');
+        this.petShape = args.rects as number[] | null;
+        return null;
       case 'show_panel':
         if (typeof args.page !== 'string') throw argumentError(command, 'page');
         if (args.page !== 'menu' && args.page !== 'updates') throw new HostError('页面无效');
