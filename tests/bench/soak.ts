@@ -27,7 +27,7 @@ import { SCREEN, startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type Xterm } from '../e2e/support/x11';
 import { numberOption } from './support/benchBuilds';
 import { liftPet } from './support/dragLatency';
-import { trends, type MemorySample } from './support/memorySeries';
+import { longestInstance, trends, type MemorySample } from './support/memorySeries';
 import { pssMiB, processRole } from './support/processFigures';
 import { processTree } from './processCpu';
 
@@ -88,7 +88,7 @@ export async function main(args: string[]): Promise<void> {
         pid === supervisor ? 'supervisor' : pid === application ? 'host' : processRole(pid) === 'renderer' ? `renderer:${rendererNames.get(pid) ?? 'other'}` : processRole(pid);
       pss[role] = (pss[role] ?? 0) + pssMiB(pid);
     }
-    const entry = { hours: hoursNow(), pss };
+    const entry: MemorySample = { hours: hoursNow(), pss, instance: application };
     samples.push(entry);
     const total = Object.values(pss).reduce((s, v) => s + v, 0);
     const parts = Object.entries(pss)
@@ -243,11 +243,18 @@ export async function main(args: string[]): Promise<void> {
   } finally {
     console.log(`\n[soak] ${(hoursNow() * 60).toFixed(1)} min, ${rounds} rounds, ${reloads} page reloads, ${restarts} restarts of the application`);
     if (failures.size) console.log(`[soak] failed steps: ${[...failures].map(([n, c]) => `${n} ${c}`).join(', ')}`);
-    const found = trends(samples, warmUpHours);
-    console.log(`[soak] PSS trend after the first ${warmUpHours} h (least squares over ${found[0]?.samples ?? 0} samples):`);
-    for (const t of found) {
-      const slope = Number.isNaN(t.slope) ? 'n/a (too few samples)' : `${t.slope >= 0 ? '+' : ''}${t.slope.toFixed(2)} MiB/h`;
-      console.log(`  ${t.role.padEnd(28)} ${slope.padStart(22)}   ${t.first.toFixed(1)} -> ${t.last.toFixed(1)} MiB`);
+    const printTrends = (what: string, found: ReturnType<typeof trends>) => {
+      console.log(`[soak] PSS trend ${what} (least squares over ${found[0]?.samples ?? 0} samples):`);
+      for (const t of found) {
+        const slope = Number.isNaN(t.slope) ? 'n/a (too few samples)' : `${t.slope >= 0 ? '+' : ''}${t.slope.toFixed(2)} MiB/h`;
+        console.log(`  ${t.role.padEnd(28)} ${slope.padStart(22)}   ${t.first.toFixed(1)} -> ${t.last.toFixed(1)} MiB`);
+      }
+    };
+    printTrends(`after the first ${warmUpHours} h`, trends(samples, warmUpHours));
+    // After a restart the new process starts small: the trend of one process alone says more about growth.
+    if (restarts > 0) {
+      const longest = longestInstance(samples);
+      printTrends(`of the longest-running application process alone, after its first ${warmUpHours} h`, trends(longest, longest[0].hours + warmUpHours));
     }
     await app.stop({ removeData: true });
     await desktop.stop();

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
 
-import { leastSquaresSlope, trends, type MemorySample } from './memorySeries';
+import { leastSquaresSlope, longestInstance, trends, type MemorySample } from './memorySeries';
 
 describe('leastSquaresSlope', () => {
   test.each([
@@ -30,5 +30,14 @@ describe('trends', () => {
     expect(found.host).toMatchObject({ first: 200, last: 203, samples: 4 });
     expect(found.host.slope).toBeCloseTo(1, 9);
     expect(found.renderer).toMatchObject({ first: 80, last: 80, samples: 3, slope: 0 });
+  });
+});
+
+describe('longestInstance', () => {
+  test('a restart splits the samples; the longest run of one process is kept, in order', () => {
+    const at = (hours: number, instance: number, host: number): MemorySample => ({ hours, instance, pss: { host } });
+    const samples = [at(0, 1, 200), at(1, 1, 450), at(2, 2, 180), at(3, 2, 300), at(4, 2, 450), at(5, 3, 190)];
+    expect(longestInstance(samples).map((s) => s.hours)).toEqual([2, 3, 4]);
+    expect(longestInstance([])).toEqual([]);
   });
 });

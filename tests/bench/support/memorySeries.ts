@@ -9,6 +9,8 @@ export interface MemorySample {
   hours: number;
   /** PSS in MiB per role (roles with several processes add them up). */
   pss: Record<string, number>;
+  /** The application process sampled: a crash and restart starts a new one, whose memory starts afresh. */
+  instance?: number;
 }
 
 export interface Trend {
@@ -50,4 +52,18 @@ export function trends(samples: readonly MemorySample[], warmUpHours: number): T
       samples: points.length,
     };
   });
+}
+
+/**
+ * The samples of the application process that was sampled longest: a trend across a restart mixes two
+ * processes (the new one starts small), so the slope of the longest run of one process is the one to read.
+ */
+export function longestInstance(samples: readonly MemorySample[]): MemorySample[] {
+  const runs: MemorySample[][] = [];
+  for (const sample of samples) {
+    const last = runs.at(-1);
+    if (last && last[0].instance === sample.instance) last.push(sample);
+    else runs.push([sample]);
+  }
+  return runs.reduce<MemorySample[]>((best, run) => (run.length > best.length ? run : best), []);
 }
