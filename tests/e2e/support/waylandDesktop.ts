@@ -58,8 +58,11 @@ export interface WaylandDesktop {
    */
   pointer?: CompositorPointer;
   windows(): Promise<CompositorWindow[]>;
-  /** The window the compositor routes pointer input to at a point, where it can tell. */
-  windowAt?(x: number, y: number): Promise<{ pid: number; title: string } | null>;
+  /**
+   * The window the compositor routes pointer input to at a point, where it can tell; a pid of null when it picks a
+   * window there but none of its surfaces (the input goes to no client).
+   */
+  windowAt?(x: number, y: number): Promise<{ pid: number | null; title: string } | null>;
   /** Opens a native Wayland terminal (full screen if asked) and waits until the compositor lists it. */
   openNative(options?: { fullScreen?: boolean }): Promise<NativeWindow>;
   /**
@@ -545,7 +548,7 @@ interface Parts {
   appEnv: NodeJS.ProcessEnv;
   pointer?: CompositorPointer;
   windows(): Promise<CompositorWindow[]>;
-  windowAt?(x: number, y: number): Promise<{ pid: number; title: string } | null>;
+  windowAt?(x: number, y: number): Promise<{ pid: number | null; title: string } | null>;
   spawnNative(fullScreen: boolean): ChildProcess;
   place(pid: number, rect: WindowRect): Promise<unknown>;
   activate(pid: number): Promise<unknown>;
