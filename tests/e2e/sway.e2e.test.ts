@@ -6,7 +6,8 @@
  * window, where the clicks are decided).
  *
  * sway routes the pointer to an XWayland window by its surface and follows neither the X input shape nor the
- * bounding shape (set before or after mapping, managed or override-redirect), and XWayland finds no X window
+ * bounding shape (set before or after mapping or between an unmap and a map again, managed or override-redirect,
+ * whatever its _NET_WM_WINDOW_TYPE; sway's window rules have nothing for input), and XWayland finds no X window
  * below the pet's clear part: a click there over a native window reaches nobody. Measured here, 3 rounds of 3.
  */
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
