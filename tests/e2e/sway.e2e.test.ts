@@ -6,7 +6,7 @@
  * window, where the clicks are decided).
  *
  * sway routes the pointer to an XWayland window by its surface and follows neither the X input shape nor the
- * bounding shape (set before or after mapping or between an unmap and a map again, managed or override-redirect,
+ * bounding shape (set before or after mapping, managed or override-redirect, an override-redirect one re-mapped,
  * whatever its _NET_WM_WINDOW_TYPE; sway's window rules have nothing for input), and XWayland finds no X window
  * below the pet's clear part: a click there over a native window reaches nobody. Measured here, 3 rounds of 3.
  */
