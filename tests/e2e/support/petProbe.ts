@@ -19,10 +19,12 @@ export interface ControllerState {
   nextWalkSeconds: number;
   visibleFraction: number;
   recovering: boolean;
+  gravityEnabled: boolean;
 }
 
 export interface SceneState {
   mode: string;
+  clip: string | null;
   lift: number;
   dragging: boolean;
   gestureId: number | null;
