@@ -1,6 +1,9 @@
 # Read by CPack for each generator (CPACK_PROJECT_CONFIG_FILE): which components go into which package.
 if(CPACK_GENERATOR STREQUAL "TGZ")
   set(CPACK_COMPONENTS_ALL package)
+  # Not stripped: the program's symbol table names its frames in crash reports (a release build has no debug
+  # information to strip; the symbol table adds about 200 KiB). The .deb is stripped, as Debian wants.
+  set(CPACK_STRIP_FILES OFF)
 elseif(CPACK_GENERATOR STREQUAL "DEB")
   if(CPACK_MOSSLE_SELF_UPDATE)
     message(FATAL_ERROR "A .deb is built with -DMOSSLE_SELF_UPDATE=OFF (make package): apt updates it, not the program")

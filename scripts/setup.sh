@@ -9,6 +9,8 @@ packages=(
   build-essential cmake pkg-config libxcb1-dev libxcb-shape0-dev libxcb-xinput-dev libxcb-xfixes0-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
   libqt6svg6 qt6-image-formats-plugins libx11-dev nlohmann-json3-dev libsodium-dev libarchive-dev libgtest-dev libgmock-dev
+  # crash reports: unwinding and naming the frames of a crashed application (elfutils)
+  libdw-dev
   # running: fonts for the Chinese texts and the lab's symbols (✋)
   fonts-noto-cjk fonts-noto-color-emoji
   # tests: a virtual desktop, real input, other applications, screenshots, a browser for the pages

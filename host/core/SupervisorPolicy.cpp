@@ -3,29 +3,29 @@
 #include <csignal>
 #include <cstdio>
 
+#include "SignalNames.h"
+
 namespace mossle {
 
 namespace {
-
-std::string signalName(int signal) {
-    switch (signal) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGILL: return "SIGILL";
-        case SIGFPE: return "SIGFPE";
-        case SIGABRT: return "SIGABRT";
-        case SIGTRAP: return "SIGTRAP";
-        case SIGSYS: return "SIGSYS";
-        case SIGKILL: return "SIGKILL";
-        case SIGTERM: return "SIGTERM";
-        default: return "signal " + std::to_string(signal);
-    }
-}
 
 std::string seconds(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
+}
+
+int exitCodeOf(const ChildEnding& ending) { return ending.signalled ? 128 + ending.status : ending.status; }
+
+// How the line names the ending: "crashed (SIGSEGV)", or the application's own request.
+std::string what(const ChildEnding& ending) {
+    if (!ending.signalled) return "asked to be started again (its pages could not be brought back)";
+    return "crashed (" + signalName(ending.status) + ")";
+}
+
+std::string withReport(std::string line, const ChildEnding& ending) {
+    if (ending.crashReport) line += "; crash report: " + *ending.crashReport;
+    return line;
 }
 
 }  // namespace
@@ -45,19 +45,30 @@ bool isCrashSignal(int signal) {
     }
 }
 
+bool isRestartedEnding(const ChildEnding& ending) {
+    if (ending.signalled) return isCrashSignal(ending.status) || ending.status == SIGKILL;
+    return ending.status == kStartAgainExitStatus;
+}
+
 SupervisorDecision decideAfterEnding(const ChildEnding& ending, RestartBackoff& backoff) {
-    if (!ending.signalled) return {std::nullopt, ending.status, ""};
-    const int exitCode = 128 + ending.status;
-    const std::string name = signalName(ending.status);
-    if (!isCrashSignal(ending.status)) return {std::nullopt, exitCode, ""};
-    if (!ending.started)
-        return {std::nullopt, exitCode, "Mossle crashed while starting (" + name + "); it is not started again"};
+    const int exitCode = exitCodeOf(ending);
+    if (ending.supervisorEnding || !isRestartedEnding(ending))
+        return {std::nullopt, exitCode, ending.crashReport ? withReport("Mossle " + what(ending), ending) : ""};
+    if (!ending.started) {
+        // Exiting with the start-again status before a complete start is a start-up failure like any other.
+        if (!ending.signalled) return {std::nullopt, exitCode, ""};
+        return {std::nullopt, exitCode,
+                withReport("Mossle crashed while starting (" + signalName(ending.status) + "); it is not started again", ending),
+                true};
+    }
     const double wait = backoff.delayAfterFault(ending.now);
     if (backoff.faultsInARow() > kMaxCrashesInARow)
         return {std::nullopt, exitCode,
-                "Mossle crashed (" + name + ") " + std::to_string(backoff.faultsInARow()) +
-                    " times in a row soon after starting; it is not started again"};
-    return {wait, exitCode, "Mossle crashed (" + name + "); starting it again in " + seconds(wait) + " s"};
+                withReport("Mossle " + what(ending) + " " + std::to_string(backoff.faultsInARow()) +
+                               " times in a row soon after starting; it is not started again",
+                           ending),
+                true};
+    return {wait, exitCode, withReport("Mossle " + what(ending) + "; starting it again in " + seconds(wait) + " s", ending)};
 }
 
 }  // namespace mossle

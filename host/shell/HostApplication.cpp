@@ -29,6 +29,7 @@
 #include "core/SecondStart.h"
 #include "platform/SessionDesktopPlatform.h"
 #include "update/TrialFollower.h"
+#include "core/SupervisorPolicy.h"
 #include "update/UpdateServices.h"
 
 namespace mossle {
@@ -44,6 +45,12 @@ constexpr double kPanelPageFirstCallLimitSeconds = 30;
 // A pet page that has not asked for a snapshot this long (it asks at least once a second while it runs) is not
 // deciding click-through any more: the host takes it over until the page asks again.
 constexpr double kPetPageSnapshotLimitSeconds = 2;
+
+// A page that cannot be brought back (the engine's helper processes died): the application ends with the status
+// that asks its supervisor for a fresh start, which brings a new engine.
+void startAfresh() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(kStartAgainExitStatus); });
+}
 
 QString envelope(const Result<Json>& result) { return QString::fromStdString(envelopeText(result)); }
 
@@ -153,7 +160,7 @@ Status HostApplication::start() {
         services_->setClickThroughHold([this] { return silentGuard_->tookOver(); });
     }
     followPetWindow(pet);
-    new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); });
+    new PageRecovery(pet, QStringLiteral("pet page"), [this] { petPageGone(); }, startAfresh);
     // A page that stops calling the host is frozen on screen: its renderer is ended and the page reloaded.
     new PageWatchdog(pet, QStringLiteral("pet page"), PageSilence(kPetPageSilenceLimitSeconds, kPetPageSilenceLimitSeconds));
 
@@ -175,7 +182,7 @@ Status HostApplication::setup() {
     services_->setPanelWindow(panel);
     attachUpdateServices(*panel, [this] { services_->quit(); });
     // Without its page the panel is hidden (telling the pet, so that it walks again) until it is reloaded.
-    new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); });
+    new PageRecovery(panel, QStringLiteral("panel page"), [this] { onPanelCloseRequested(*services_); }, startAfresh);
     // A panel page that never reaches the host (its channel did not come up) would leave the menu dead.
     new PageWatchdog(panel, QStringLiteral("panel page"),
                      PageSilence(std::numeric_limits<double>::infinity(), kPanelPageFirstCallLimitSeconds));

@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <string>
 
+#include "CrashCapture.h"
+
 namespace mossle {
 
 namespace {
@@ -64,8 +66,9 @@ void MainThreadWatchdog::watch() {
         std::fprintf(stderr, "Mossle: the main thread has not run for %lld s; ending the application\n",
                      static_cast<long long>(silentMs / 1000));
         std::fflush(stderr);
-        // The default action, whatever handler the web engine may have set: the supervisor sees a crash.
-        std::signal(SIGABRT, SIG_DFL);
+        // Through the crash report, whatever handler may have been set since: it shows where the main thread is
+        // stuck, and the supervisor sees a crash.
+        rearmCrashCapture();
         std::abort();
     }
 }

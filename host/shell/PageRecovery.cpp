@@ -25,8 +25,13 @@ const char* statusText(QWebEnginePage::RenderProcessTerminationStatus status) {
 
 }  // namespace
 
-PageRecovery::PageRecovery(WebWindow* window, QString description, std::function<void()> pageGone)
-    : QObject(window), window_(window), description_(std::move(description)), pageGone_(std::move(pageGone)) {
+PageRecovery::PageRecovery(WebWindow* window, QString description, std::function<void()> pageGone,
+                           std::function<void()> cannotRecover)
+    : QObject(window),
+      window_(window),
+      description_(std::move(description)),
+      pageGone_(std::move(pageGone)),
+      cannotRecover_(std::move(cannotRecover)) {
     clock_.start();
     backoff_.started(now());
     reload_.setSingleShot(true);
@@ -41,6 +46,13 @@ void PageRecovery::onRendererEnded(QWebEnginePage::RenderProcessTerminationStatu
     if (QCoreApplication::closingDown()) return;
     if (pageGone_) pageGone_();
     const double delay = backoff_.delayAfterFault(now());
+    if (cannotRecover_ && backoff_.faultsInARow() > kReloadsBeforeGivingUp) {
+        std::fprintf(stderr, "Mossle: the renderer of the %s %s (exit code %d) after each of %d reloads; the page cannot be brought back\n",
+                     description_.toUtf8().constData(), statusText(status), exitCode, kReloadsBeforeGivingUp);
+        std::fflush(stderr);
+        cannotRecover_();
+        return;
+    }
     std::fprintf(stderr, "Mossle: the renderer of the %s %s (exit code %d); reloading the page in %g s\n",
                  description_.toUtf8().constData(), statusText(status), exitCode, delay);
     std::fflush(stderr);

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
+#include "CrashCapture.h"
 #include "HostApplication.h"
 #include "InstanceHandOver.h"
 #include "MainThreadWatchdog.h"
@@ -24,6 +24,7 @@
 #include "platform/SessionDesktopPlatform.h"
 #include "platform/X11InputRegion.h"
 #include "core/InstanceSocket.h"
+#include "core/DataDirectory.h"
 #include "platform/X11Platform.h"
 #include "platform/X11ReservedAreas.h"
 #include "platform/X11WindowKeeper.h"
@@ -56,11 +57,8 @@ void prepareEngine() {
     if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-QString dataDirectory() {
-    const QByteArray overridden = qgetenv("MOSSLE_DATA_DIR");
-    if (!overridden.isEmpty()) return QDir(QString::fromLocal8Bit(overridden)).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Mossle";
-}
+// The supervisor finds the same folder (its crash reports go there).
+QString dataDirectory() { return QString::fromLocal8Bit(mossle::dataDirectory().c_str()); }
 
 // What the command line asks for besides a start is answered here, before anything starts: the usage,
 // the version, and the options only the installed bin/mossle (the launcher) can carry out.
@@ -160,6 +158,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     mossle::InstanceHandOver handOver(QString::fromStdString(socketPath), [&host] { host.greetSecondStart(); }, nullptr);
+    mossle::rearmCrashCapture();  // the web engine is up: whatever it set, faults are reported
     mossle::reportStarted();
     // Longer than any wait of the main thread on a busy machine; the supervisor then starts the pet again.
     mossle::MainThreadWatchdog watchdog(kMainThreadStallLimitSeconds);

@@ -518,7 +518,11 @@ describe('a crash of the application process', () => {
         'the watchdog ending the application',
         120_000,
       );
-      await waitFor(async () => (/Mossle crashed \(SIGABRT\); starting it again in [\d.]+ s/.test(app.output()) ? true : undefined), 'the restart line');
+      const line = await waitFor(async () => /Mossle crashed \(SIGABRT\); starting it again in [\d.]+ s; crash report: (.*)$/m.exec(app.output()) ?? undefined, 'the restart line');
+      // The report says where the main thread was stuck, as far as it can be read (here the freezer holds it).
+      const report = readFileSync(line[1], 'utf8');
+      expect(report).toMatch(/\nthread that took the signal: \d+ "mossle-watchdog"\n/);
+      expect(report).toMatch(new RegExp(`\nthread ${stuck} "mossle"\n`));
       await waitFor(async () => {
         const started = applicationProcess(app);
         return started && started !== stuck ? started : undefined;

@@ -39,7 +39,8 @@ function threadNames(pid: number): string[] {
  * zygote's command line: a process with a compositor thread is a renderer.
  */
 export function processRole(pid: number): string {
-  const args = readOr(`/proc/${pid}/cmdline`).split('\0');
+  // The engine's helpers may rewrite their command line as one text with spaces (a process title).
+  const args = readOr(`/proc/${pid}/cmdline`).split(/[\0 ]/);
   const type = args.find((a) => a.startsWith('--type='))?.slice(7);
   if (!type) return 'host';
   if (type === 'zygote' && threadNames(pid).includes('Compositor')) return 'renderer';
