@@ -26,7 +26,7 @@ packages=(
   # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
   dbus-x11
   # Wayland sessions: KWin, GNOME Shell and sway headless with XWayland, native windows, the compositors' own
-  # pointer (KWin's fake input through a small Wayland client built by the tests), screenshots, private buses
+  # pointer (KWin's fake input, a wlroots virtual pointer: small Wayland clients built by the tests), screenshots, private buses
   kwin-wayland gnome-shell sway weston xwayland plasma-wayland-protocols libwayland-dev libwayland-bin grim
   dbus-daemon dbus-bin libglib2.0-bin util-linux
   # the sanitizer build and the fuzz targets: clang with its sanitizer and libFuzzer runtimes, and the

@@ -3,9 +3,11 @@
 // pet, over the session bus, where every shown window's frame is, which one is active and full screen, and
 // where the pointer is. It sends nothing else.
 //
-// The pet may ask two things of it (com.mossle.DesktopPet.Shell on the shell's bus connection): `Refresh`, a
-// full report now, and `SetPassesInput(window, passes)`, whether clicks pass through the pet's own window
-// (mutter does not follow an XWayland window's input region once it is mapped). Only the pet's own process
+// The pet may ask three things of it (com.mossle.DesktopPet.Shell on the shell's bus connection): `Refresh`, a
+// full report now; `SetPassesInput(window, passes)`, whether clicks pass through the pet's own window (mutter
+// does not follow an XWayland window's input region once it is mapped); and `SetInputRegion(window, region)`,
+// that the window takes the pointer only over these rectangles of its own (the pet asks for that when its page
+// stopped deciding click-through; the extension then decides as the pointer moves). Only the pet's own process
 // can ask that, and only of its own window.
 //
 // Reports go to the pet's `Report` method as one JSON text (see host/core/CompositorReport.h):
@@ -26,6 +28,10 @@ const OWN_INTERFACE = `
     <method name="SetPassesInput">
       <arg type="t" name="window" direction="in"/>
       <arg type="b" name="passes" direction="in"/>
+    </method>
+    <method name="SetInputRegion">
+      <arg type="t" name="window" direction="in"/>
+      <arg type="a(iiii)" name="region" direction="in"/>
     </method>
   </interface>
 </node>`;
@@ -84,6 +90,14 @@ function setReactive(actor, reactive) {
     for (const child of actor.get_children()) setReactive(child, reactive);
 }
 
+// Whether the pointer lies in `region` ([x, y, width, height] rectangles from the window's corner).
+function pointerIn(window, region) {
+    const [x, y] = pointer();
+    const origin = window.get_buffer_rect();
+    return region.some(([rx, ry, width, height]) =>
+        x >= origin.x + rx && x < origin.x + rx + width && y >= origin.y + ry && y < origin.y + ry + height);
+}
+
 // The surface under the pointer is picked again only when the pointer moves: without this, a press right after
 // the change would still go where the pointer was picked before it.
 function repickPointer() {
@@ -115,7 +129,10 @@ class DesktopReport {
         connect(global.display, 'restacked', changed);
         connect(global.workspace_manager, 'active-workspace-changed', changed);
         const cursor = Meta.CursorTracker.get_for_display(global.display);
-        connect(cursor, 'position-invalidated', () => this._send({ pointer: pointer() }));
+        connect(cursor, 'position-invalidated', () => {
+            this._send({ pointer: pointer() });
+            if (this._wish?.region) this._applyWishEverywhere();
+        });
         for (const actor of global.get_window_actors()) this._follow(actor.get_meta_window());
     }
 
@@ -179,6 +196,15 @@ class DesktopReport {
 
     // D-Bus: com.mossle.DesktopPet.Shell.SetPassesInput(window, passes)
     SetPassesInputAsync([xid, passes], invocation) {
+        this._wishOfCaller(invocation, { xid, passes, region: null });
+    }
+
+    // D-Bus: com.mossle.DesktopPet.Shell.SetInputRegion(window, region)
+    SetInputRegionAsync([xid, region], invocation) {
+        this._wishOfCaller(invocation, { xid, passes: false, region });
+    }
+
+    _wishOfCaller(invocation, { xid, passes, region }) {
         Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
             'GetConnectionUnixProcessID', new GLib.Variant('(s)', [invocation.get_sender()]), null,
             Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
@@ -192,17 +218,24 @@ class DesktopReport {
                 // Kept, and applied to the window whenever it appears: the pet asks before its window is first
                 // shown, and the window is a new shell window each time it is shown again. Only a window of the
                 // asking process is ever changed.
-                this._wish = { id: `0x${xid.toString(16)}`, pid, passes };
-                for (const actor of global.get_window_actors()) this._applyWish(actor.get_meta_window());
+                this._wish = { id: `0x${xid.toString(16)}`, pid, passes, region };
+                this._applyWishEverywhere();
                 invocation.return_value(null);
             });
+    }
+
+    _applyWishEverywhere() {
+        for (const actor of global.get_window_actors()) this._applyWish(actor.get_meta_window());
     }
 
     _applyWish(window) {
         if (!this._wish || !isWishedWindow(window, this._wish)) return;
         const actor = window.get_compositor_private();
         if (!actor) return;
-        setReactive(actor, !this._wish.passes);
+        const reactive = this._wish.region ? pointerIn(window, this._wish.region) : !this._wish.passes;
+        // The pointer moving within (or beside) the region changes nothing.
+        if (this._wish.region && actor._mossleFollowsParent && actor.reactive === reactive) return;
+        setReactive(actor, reactive);
         repickPointer();
     }
 }

@@ -67,6 +67,7 @@ class Window extends Signals {
   get_stable_sequence() { return this.id; }
   get_pid() { return this.pid; }
   get_frame_rect() { return this.frame; }
+  get_buffer_rect() { return this.frame; }
   is_fullscreen() { return this.fullscreen; }
   is_above() { return this.above; }
   get_window_type() { return this.type; }
@@ -230,6 +231,53 @@ describe('the GNOME Shell extension', () => {
     shownAgain.actor.add(lateSurface);
     expect(lateSurface.reactive).toBe(false);
     expect(s.repicks.length).toBeGreaterThan(0);
+  });
+
+  it('with a region, lets the pointer through the pet\'s window only outside it, deciding as the pointer moves', () => {
+    const s = shell();
+    const pet = new Window(4242, { x: 900, y: 400, width: 320, height: 391 }, '0xa00018');
+    const surface = new Actor();
+    pet.actor.children.push(surface);
+    s.windows.push(pet);
+    s.callerPids.set(':1.14', 4242).set(':1.99', 77);
+    s.extension.enable();
+    // The character: two rectangles of window pixels.
+    const region = [[100, 50, 40, 200], [140, 120, 60, 30]];
+    s.setPointer(1000, 600); // on the character's first rectangle (100..140 × 50..250 from the window's corner)
+    s.own().SetInputRegionAsync([0xa00018, region], s.invocation(':1.14'));
+
+    const cases = [
+      { name: 'on the first rectangle', at: [1000, 600], takes: true },
+      { name: 'on the second rectangle', at: [1099, 535], takes: true },
+      { name: 'just right of the first rectangle, below the second', at: [1040, 600], takes: false },
+      { name: 'on the second rectangle\'s last column', at: [1099, 549], takes: true },
+      { name: 'just below the second rectangle', at: [1099, 550], takes: false },
+      { name: 'on the window but beside the character', at: [920, 420], takes: false },
+      { name: 'outside the window', at: [10, 10], takes: false },
+      { name: 'back on the character', at: [1001, 451], takes: true },
+    ];
+    for (const c of cases) {
+      const repicks = s.repicks.length;
+      const before = pet.actor.reactive;
+      s.setPointer(c.at[0], c.at[1]);
+      s.cursor.emit('position-invalidated');
+      expect([pet.actor.reactive, surface.reactive], c.name).toEqual([c.takes, c.takes]);
+      // Picked again only when it changed: a press right after a change must go where it now should.
+      expect(s.repicks.length - repicks, c.name).toBe(before === c.takes ? 0 : 1);
+    }
+
+    // Another process cannot give the pet's window a region; a whole-window wish of the pet ends the region.
+    s.setPointer(1000, 600);
+    s.own().SetInputRegionAsync([0xa00018, []], s.invocation(':1.99'));
+    s.cursor.emit('position-invalidated');
+    expect(pet.actor.reactive).toBe(true);
+    s.own().SetPassesInputAsync([0xa00018, true], s.invocation(':1.14'));
+    s.cursor.emit('position-invalidated');
+    expect(pet.actor.reactive).toBe(false);
+    // An empty region: the window takes the pointer nowhere.
+    s.own().SetPassesInputAsync([0xa00018, false], s.invocation(':1.14'));
+    s.own().SetInputRegionAsync([0xa00018, []], s.invocation(':1.14'));
+    expect(pet.actor.reactive).toBe(false);
   });
 
   it('disconnects everything it connected when disabled', () => {

@@ -27,6 +27,14 @@ public:
     // Lets mouse input pass through (or not) the frame a window manager put around a top-level window.
     // The window's own input region is Qt's business; a frame left as it is would still catch the clicks.
     virtual void setFramePassesInput(std::uintptr_t nativeWindow, bool passes) = 0;
+    // Asks the compositor itself to let mouse input pass through a top-level window of ours (or not), where it
+    // can be asked. True when it does so: the window's own input region must then stay whole, since the
+    // compositor would follow a change of it only later and send presses meanwhile to nobody.
+    virtual bool compositorPassesInput(std::uintptr_t nativeWindow, bool passes) {
+        (void)nativeWindow;
+        (void)passes;
+        return false;
+    }
     // Keeps a top-level window out of task bars and pagers: on an unmapped window by its own properties
     // (in place when this returns), on a mapped one by asking the window manager.
     virtual void keepOffTaskbar(std::uintptr_t nativeWindow) = 0;

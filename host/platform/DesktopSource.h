@@ -4,11 +4,13 @@
 // and for what it cannot tell, the X server's facts stand.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "DesktopChanges.h"
+#include "InputRegion.h"
 #include "core/CompositorReport.h"
 #include "core/Geometry.h"
 
@@ -25,13 +27,16 @@ public:
     // The pointer in the compositor's coordinates; none where the source cannot tell (sway) or has not yet.
     virtual std::optional<Point> pointer() const = 0;
     // Whether the pet's X window `window` should now let input pass, where the compositor can be asked for
-    // that (its X input region is not honoured for XWayland windows everywhere). Returns false where it
-    // cannot: the X input region is all there is then.
+    // that (its X input region is not honoured for XWayland windows everywhere). True when the compositor
+    // does it; false where it cannot: the X input region is all there is then.
     virtual bool setPetPassesInput(std::uintptr_t window, bool passes) {
         (void)window;
         (void)passes;
         return false;
     }
+    // The pet window's input region as the host sets it on its own (see InputRegion.h), from `x11`, the X
+    // window's: what the compositor needs besides it where it does not follow the X region.
+    virtual std::unique_ptr<InputRegion> petInputRegion(std::unique_ptr<InputRegion> x11) { return x11; }
     // A note for the user about this source, shown once in the menu: "gnome-login" when the GNOME Shell
     // extension is installed but the running shell loads it only at the next log-in; empty otherwise.
     virtual std::string userNote() const { return {}; }

@@ -8,16 +8,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "GnomeShellInputRegion.h"
+#include "GnomeShellPetInput.h"
+
 namespace mossle {
 
 namespace {
 
-const QString kShell = QStringLiteral("org.gnome.Shell");
-const QString kExtensionPath = QStringLiteral("/com/mossle/DesktopPet/Shell");
-const QString kExtensionInterface = QStringLiteral("com.mossle.DesktopPet.Shell");
+const QString kShell = QString::fromUtf8(kGnomeShellService);
 constexpr int kCallTimeoutMs = 5000;
-// A shell that does not answer this soon is not waited for on the main thread.
-constexpr int kInputCallTimeoutMs = 500;
 
 QString uuid() { return QString::fromUtf8(kGnomeExtensionUuid); }
 
@@ -42,7 +41,8 @@ GnomeShellDesktopSource::GnomeShellDesktopSource(std::unique_ptr<CompositorBusRe
 }
 
 void GnomeShellDesktopSource::reach() {
-    QDBusMessage refresh = QDBusMessage::createMethodCall(kShell, kExtensionPath, kExtensionInterface, QStringLiteral("Refresh"));
+    QDBusMessage refresh = QDBusMessage::createMethodCall(kShell, QString::fromUtf8(kGnomeExtensionPath),
+                                                          QString::fromUtf8(kGnomeExtensionInterface), QStringLiteral("Refresh"));
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(refresh, kCallTimeoutMs), reports_.get());
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, reports_.get(), [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
@@ -105,11 +105,12 @@ bool GnomeShellDesktopSource::setPetPassesInput(std::uintptr_t window, bool pass
 }
 
 bool GnomeShellDesktopSource::sendPassesInput() {
-    QDBusMessage message =
-        QDBusMessage::createMethodCall(kShell, kExtensionPath, kExtensionInterface, QStringLiteral("SetPassesInput"));
-    message << static_cast<quint64>(passesInput_->first) << passesInput_->second;
     // Waited for (about a millisecond): the region is to be in force before the decision's snapshot answers.
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, kInputCallTimeoutMs).type() == QDBusMessage::ReplyMessage;
+    return askShellPassesInput(passesInput_->first, passesInput_->second);
+}
+
+std::unique_ptr<InputRegion> GnomeShellDesktopSource::petInputRegion(std::unique_ptr<InputRegion> x11) {
+    return std::make_unique<GnomeShellInputRegion>(std::move(x11));
 }
 
 }  // namespace mossle

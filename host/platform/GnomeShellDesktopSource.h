@@ -23,6 +23,7 @@ public:
     std::optional<std::vector<ReportedWindow>> windows() const override { return reports_->facts().windows; }
     std::optional<Point> pointer() const override { return reports_->facts().pointer; }
     bool setPetPassesInput(std::uintptr_t window, bool passes) override;
+    std::unique_ptr<InputRegion> petInputRegion(std::unique_ptr<InputRegion> x11) override;
     std::string userNote() const override { return loginNeeded_ ? "gnome-login" : ""; }
 
 private:

@@ -33,11 +33,6 @@ std::vector<RawWindow> SessionDesktopPlatform::windowList(double unitScale) {
     return x11_->windowList(unitScale);
 }
 
-void SessionDesktopPlatform::setFramePassesInput(std::uintptr_t nativeWindow, bool passes) {
-    x11_->setFramePassesInput(nativeWindow, passes);
-    if (source_) source_->setPetPassesInput(nativeWindow, passes);
-}
-
 std::string SessionDesktopPlatform::surfaceIdPrefix() const {
     if (source_ && source_->windows()) return source_->name() + "-";
     return x11_->surfaceIdPrefix();

@@ -19,7 +19,10 @@ public:
 
     Result<PointerState> pointer() override;
     std::vector<RawWindow> windowList(double unitScale) override;
-    void setFramePassesInput(std::uintptr_t nativeWindow, bool passes) override;
+    void setFramePassesInput(std::uintptr_t nativeWindow, bool passes) override { x11_->setFramePassesInput(nativeWindow, passes); }
+    bool compositorPassesInput(std::uintptr_t nativeWindow, bool passes) override {
+        return source_ && source_->setPetPassesInput(nativeWindow, passes);
+    }
     void keepOffTaskbar(std::uintptr_t nativeWindow) override { x11_->keepOffTaskbar(nativeWindow); }
     void useAccessoryActivationPolicy() override { x11_->useAccessoryActivationPolicy(); }
     std::string surfaceIdPrefix() const override;

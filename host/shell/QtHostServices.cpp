@@ -97,7 +97,9 @@ bool QtHostServices::petTakesMouse() const {
 Status QtHostServices::setPetIgnoresMouse(bool ignore) {
     if (!pet_ || !pet_->windowHandle()) return windowMissing(pet_);
     if (clickThroughHeld_ && clickThroughHeld_()) return okStatus();
-    pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore);
+    // Where the compositor lets the input pass itself, the window's X input region stays whole.
+    const bool byCompositor = platform_.compositorPassesInput(pet_->winId(), ignore);
+    pet_->windowHandle()->setFlag(Qt::WindowTransparentForInput, ignore && !byCompositor);
     platform_.setFramePassesInput(pet_->winId(), ignore);
     // The new input region is in force before the snapshot that decided it answers.
     syncWithWindowSystem();

@@ -1,6 +1,7 @@
 #include "SilentPageGuard.h"
 
 #include <chrono>
+#include <cstdio>
 #include <pthread.h>
 
 #include "core/SilhouetteRegion.h"
@@ -18,7 +19,7 @@ double monotonicSeconds() {
 }  // namespace
 
 SilentPageGuard::SilentPageGuard(std::unique_ptr<InputRegion> region, double limitSeconds)
-    : region_(std::move(region)), silence_(limitSeconds) {
+    : region_(std::move(region)), silence_(limitSeconds), limitSeconds_(limitSeconds) {
     thread_ = std::thread([this] { watch(); });
 }
 
@@ -61,6 +62,8 @@ void SilentPageGuard::watch() {
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, kLookInterval, [this] { return stopping_; })) {
         if (!window_ || !silence_.takeOverAt(monotonicSeconds())) continue;
+        std::fprintf(stderr, "Mossle: no page has asked for a snapshot for %g s; the pet window takes the mouse only over the character\n",
+                     limitSeconds_);
         // The window's size now, not the last snapshot's: it may have changed since.
         const auto size = region_->size(window_);
         region_->takeOnly(window_, size ? silhouetteRegion(projection_, size->first, size->second) : std::vector<PixelRect>{});

@@ -42,6 +42,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     SnapshotSilence silence_;
+    double limitSeconds_;
     std::string projection_;
     std::uintptr_t window_ = 0;
     bool stopping_ = false;

@@ -146,9 +146,13 @@ int main(int argc, char** argv) {
     mossle::TerminationSignals terminationSignals;
     // On a Wayland session the compositor may know more than XWayland (native windows, the real pointer).
     auto session = std::make_unique<mossle::SessionDesktopPlatform>(std::move(platform).value(), mossle::openSessionDesktopSource());
-    auto inputRegion = mossle::X11InputRegion::open();
+    std::unique_ptr<mossle::InputRegion> inputRegion;
+    if (auto x11Region = mossle::X11InputRegion::open()) {
+        inputRegion = std::move(x11Region).value();
+        if (session->source()) inputRegion = session->source()->petInputRegion(std::move(inputRegion));
+    }
     mossle::HostApplication host(dataDir, std::move(session), std::move(keeper).value(), std::move(reserved).value(),
-                                 inputRegion ? std::move(inputRegion).value() : nullptr);
+                                 std::move(inputRegion));
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());
         return 1;

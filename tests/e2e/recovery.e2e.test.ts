@@ -4,14 +4,14 @@
  * settings change, a start with "always on top" off, a crash of the application process itself, its main thread
  * stuck for good.
  */
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { BINARY, launchMossle, type MossleApp } from './support/mossleApp';
 import { PetProbe } from './support/petProbe';
-import { applicationProcess, descendants, parentOf, processState, rendererOf, threadSleeps } from './support/processes';
+import { applicationProcess, descendants, freezeThread, parentOf, processState, rendererOf, threadSleeps } from './support/processes';
 import { startVirtualDesktop, type VirtualDesktop } from './support/virtualDesktop';
 import { sleep, waitFor, type WindowRect, type Xterm } from './support/x11';
 
@@ -64,25 +64,6 @@ function firstStandingState() {
     const state = await probe.controller();
     return state.mode === 'idle' && state.ground ? state : undefined;
   }, 'the pet standing again', 60_000);
-}
-
-/**
- * Stops one thread of a process alone (its main thread: the thread id is the process id) and holds it until
- * released or the process ends; a thread of a process stopped as a whole stays stopped when the process continues.
- */
-async function freezeThread(tid: number): Promise<{ release: () => void }> {
-  const freezer = spawn('python3', [resolve('tests/e2e/tools/freezeThread.py'), String(tid)], { stdio: ['ignore', 'pipe', 'pipe'] });
-  let output = '';
-  freezer.stdout.on('data', (chunk) => (output += chunk));
-  freezer.stderr.on('data', (chunk) => (output += chunk));
-  const release = () => freezer.kill();
-  try {
-    await waitFor(async () => (output.includes('frozen') ? true : freezer.exitCode !== null ? Promise.reject(new Error(output)) : undefined), `thread ${tid} stopped`);
-  } catch (error) {
-    release();
-    throw error;
-  }
-  return { release };
 }
 
 /** The lines the host wrote about ended renderers. */

@@ -4,6 +4,11 @@
  * _NET_FRAME_EXTENTS for X11 windows, so without its IPC the pet stood on an xterm's client top, under the title
  * bar sway draws. sway cannot tell the pointer: the X server's is used as before (right over the pet's own
  * window, where the clicks are decided).
+ *
+ * sway routes the pointer to an XWayland window by its surface and follows neither the X input shape nor the
+ * bounding shape (set before or after mapping, managed or override-redirect, an override-redirect one re-mapped,
+ * whatever its _NET_WM_WINDOW_TYPE; sway's window rules have nothing for input), and XWayland finds no X window
+ * below the pet's clear part: a click there over a native window reaches nobody. Measured here, 3 rounds of 3.
  */
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
@@ -13,8 +18,7 @@ import { startWaylandDesktop, type WaylandDesktop } from './support/waylandDeskt
 import { describeNativeWindowScenarios } from './support/waylandScenarios';
 import { waitFor, type WindowRect, type Xterm } from './support/x11';
 
-// No click-through scenario: the test cannot move sway's pointer (see waylandDesktop.ts).
-describeNativeWindowScenarios('sway', { pointer: false });
+describeNativeWindowScenarios('sway', { pointer: false, clickThrough: 'lost' });
 
 describe('on sway with an xterm', () => {
   let desktop: WaylandDesktop;

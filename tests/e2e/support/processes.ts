@@ -2,10 +2,13 @@
  * The application's processes as the system sees them: its descendants, and the web engine's renderer
  * process of one page (found by pausing each renderer in turn and seeing which page stops answering).
  */
+import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
+import { resolve } from 'node:path';
 
 import type { MossleApp } from './mossleApp';
 import type { PageSession } from './cdp';
+import { waitFor } from './x11';
 
 export function parentOf(pid: number): number | undefined {
   try {
@@ -112,4 +115,23 @@ export function threadSleeps(pid: number, name: string): number | undefined {
     }
   }
   return undefined;
+}
+
+/**
+ * Stops one thread of a process alone (its main thread: the thread id is the process id) and holds it until
+ * released or the process ends; a thread of a process stopped as a whole stays stopped when the process continues.
+ */
+export async function freezeThread(tid: number): Promise<{ release: () => void }> {
+  const freezer = spawn('python3', [resolve('tests/e2e/tools/freezeThread.py'), String(tid)], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  freezer.stdout.on('data', (chunk) => (output += chunk));
+  freezer.stderr.on('data', (chunk) => (output += chunk));
+  const release = () => freezer.kill();
+  try {
+    await waitFor(async () => (output.includes('frozen') ? true : freezer.exitCode !== null ? Promise.reject(new Error(output)) : undefined), `thread ${tid} stopped`);
+  } catch (error) {
+    release();
+    throw error;
+  }
+  return { release };
 }

@@ -52,14 +52,14 @@ export interface WaylandDesktop {
   appEnv: NodeJS.ProcessEnv;
   /** The session's own environment (its bus and folders), for the tools a test runs in it (gsettings). */
   sessionEnv: NodeJS.ProcessEnv;
-  /**
-   * Undefined where the test cannot move the compositor's pointer: sway's seat commands move its cursor without
-   * telling the clients under it, and a wlroots virtual pointer ended this sway 1.7.
-   */
+  /** The compositor's pointer, moved by a small Wayland client (KWin's fake input, sway's virtual pointer). */
   pointer?: CompositorPointer;
   windows(): Promise<CompositorWindow[]>;
-  /** The window the compositor routes pointer input to at a point, where it can tell. */
-  windowAt?(x: number, y: number): Promise<{ pid: number; title: string } | null>;
+  /**
+   * The window the compositor routes pointer input to at a point, where it can tell; a pid of null when it picks a
+   * window there but none of its surfaces (the input goes to no client).
+   */
+  windowAt?(x: number, y: number): Promise<{ pid: number | null; title: string } | null>;
   /** Opens a native Wayland terminal (full screen if asked) and waits until the compositor lists it. */
   openNative(options?: { fullScreen?: boolean }): Promise<NativeWindow>;
   /**
@@ -277,7 +277,7 @@ async function startKWin(): Promise<WaylandDesktop> {
         return workspace.clientList().sort((a, b) => b.stackingOrder - a.stackingOrder).map((c) => ({
           pid: c.pid, title: c.caption, x: rect(c).x, y: rect(c).y, width: rect(c).width, height: rect(c).height,
           fullScreen: c.fullScreen, active: c === workspace.activeClient }));`);
-    const pointer = await startKWinPointer(waylandEnv, processes, heard);
+    const pointer = await startPointerTool('kwinPointer', [], waylandEnv, processes, heard);
 
     return waylandDesktop({
       compositor: 'kwin',
@@ -304,12 +304,26 @@ async function startKWin(): Promise<WaylandDesktop> {
   }
 }
 
-/** KWin's fake-input interface through a small Wayland client (tests/e2e/tools/kwinPointer.c), built once. */
-async function startKWinPointer(env: NodeJS.ProcessEnv, processes: ChildProcess[], heard: Map<string, () => string>): Promise<CompositorPointer> {
-  const tool = await buildKWinPointerTool();
-  const child = spawn(tool, [], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+/**
+ * A small Wayland client of tests/e2e/tools that moves and presses the compositor's own pointer, built once:
+ * KWin's fake-input interface (kwinPointer) or a wlroots virtual pointer (wlrPointer).
+ */
+const POINTER_TOOLS = {
+  kwinPointer: { protocol: '/usr/share/plasma-wayland-protocols/fake-input.xml', header: 'fake-input-client-protocol.h' },
+  wlrPointer: { protocol: resolve('tests/e2e/tools/wlr-virtual-pointer-unstable-v1.xml'), header: 'wlr-virtual-pointer-client-protocol.h' },
+} as const;
+
+async function startPointerTool(
+  name: keyof typeof POINTER_TOOLS,
+  args: string[],
+  env: NodeJS.ProcessEnv,
+  processes: ChildProcess[],
+  heard: Map<string, () => string>,
+): Promise<CompositorPointer> {
+  const tool = await buildPointerTool(name);
+  const child = spawn(tool, args, { env, stdio: ['pipe', 'pipe', 'pipe'] });
   processes.push(child);
-  listen(child, 'kwinPointer', heard);
+  listen(child, name, heard);
   const answers: ((line: string) => void)[] = [];
   let partial = '';
   child.stdout!.on('data', (chunk) => {
@@ -317,26 +331,32 @@ async function startKWinPointer(env: NodeJS.ProcessEnv, processes: ChildProcess[
     partial = lines.pop()!;
     for (const line of lines) answers.shift()?.(line);
   });
+  const ended = new Promise<never>((_, reject) => child.once('exit', (code, signal) => reject(new Error(`${name} exited (${signal ?? code}): ${heard.get(name)!()}`))));
+  ended.catch(() => undefined);
   const say = (command: string | undefined) =>
-    new Promise<void>((done, reject) => {
-      answers.push((line) => (line === 'ok' || line === 'ready' ? done() : reject(new Error(`kwinPointer: ${line}`))));
-      if (command) child.stdin!.write(`${command}\n`);
-    });
+    Promise.race([
+      new Promise<void>((done, reject) => {
+        answers.push((line) => (line === 'ok' || line === 'ready' ? done() : reject(new Error(`${name}: ${line}`))));
+        if (command) child.stdin!.write(`${command}\n`);
+      }),
+      ended,
+    ]);
   await say(undefined); // "ready"
   return { move: (x, y) => say(`move ${x} ${y}`), press: () => say('down'), release: () => say('up') };
 }
 
-async function buildKWinPointerTool(): Promise<string> {
+async function buildPointerTool(name: keyof typeof POINTER_TOOLS): Promise<string> {
   const out = resolve('build/e2e-tools');
-  const tool = join(out, 'kwinPointer');
-  const source = resolve('tests/e2e/tools/kwinPointer.c');
+  const tool = join(out, name);
+  const source = resolve(`tests/e2e/tools/${name}.c`);
   if (existsSync(tool)) return tool;
   mkdirSync(out, { recursive: true });
-  const protocol = '/usr/share/plasma-wayland-protocols/fake-input.xml';
-  await run('wayland-scanner', ['client-header', protocol, join(out, 'fake-input-client-protocol.h')]);
-  await run('wayland-scanner', ['private-code', protocol, join(out, 'fake-input-protocol.c')]);
+  const { protocol, header } = POINTER_TOOLS[name];
+  const code = join(out, header.replace('-client-protocol.h', '-protocol.c'));
+  await run('wayland-scanner', ['client-header', protocol, join(out, header)]);
+  await run('wayland-scanner', ['private-code', protocol, code]);
   const building = `${tool}.${process.pid}`;
-  await run('cc', ['-O1', '-I', out, '-o', building, source, join(out, 'fake-input-protocol.c'), '-lwayland-client']);
+  await run('cc', ['-O1', '-I', out, '-o', building, source, code, '-lwayland-client']);
   await run('mv', [building, tool]);
   return tool;
 }
@@ -502,12 +522,14 @@ async function startSway(): Promise<WaylandDesktop> {
       return found;
     };
     const waylandEnv = { ...env, WAYLAND_DISPLAY: join(runtime, waylandSocket) };
+    const pointer = await startPointerTool('wlrPointer', [String(WAYLAND_SCREEN.width), String(WAYLAND_SCREEN.height)], waylandEnv, processes, heard);
 
     return waylandDesktop({
       compositor: 'sway',
       session,
       x11,
       appEnv: { DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY: waylandEnv.WAYLAND_DISPLAY, SWAYSOCK: socket, XDG_CURRENT_DESKTOP: 'sway' },
+      pointer,
       windows,
       spawnNative: (fullScreen) => spawnNative(waylandEnv, session, fullScreen),
       // sway places a floating window's content; its title bar sits above.
@@ -545,7 +567,7 @@ interface Parts {
   appEnv: NodeJS.ProcessEnv;
   pointer?: CompositorPointer;
   windows(): Promise<CompositorWindow[]>;
-  windowAt?(x: number, y: number): Promise<{ pid: number; title: string } | null>;
+  windowAt?(x: number, y: number): Promise<{ pid: number | null; title: string } | null>;
   spawnNative(fullScreen: boolean): ChildProcess;
   place(pid: number, rect: WindowRect): Promise<unknown>;
   activate(pid: number): Promise<unknown>;

@@ -9,6 +9,7 @@ import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
 import { launchMossle, type MossleApp } from './mossleApp';
 import { PetProbe, type ScreenPoint } from './petProbe';
+import { applicationProcess, freezeThread, rendererOf } from './processes';
 import { startWaylandDesktop, type CompositorName, type NativeWindow, type WaylandDesktop } from './waylandDesktop';
 import { waitFor, type WindowRect } from './x11';
 
@@ -29,6 +30,30 @@ const BACKDROP: WindowRect = { x: 20, y: 60, width: 1240, height: 700 };
 const STAND: WindowRect = { x: 700, y: 420, width: 520, height: 300 };
 const ROUNDS = 3;
 
+/**
+ * Ways for the pet page to stop deciding click-through: `prepare` finds what to stop (finding the renderer stops
+ * each one for a while), `stop` stops it and resolves with what lets it go on.
+ */
+const SILENCES: { what: string; prepare(app: MossleApp): Promise<() => Promise<() => void>> }[] = [
+  {
+    what: 'page\'s renderer stopped',
+    async prepare(app) {
+      const renderer = await rendererOf(app, app.pet);
+      return async () => {
+        process.kill(renderer, 'SIGSTOP');
+        return () => process.kill(renderer, 'SIGCONT');
+      };
+    },
+  },
+  {
+    what: 'host\'s main thread is held up',
+    async prepare(app) {
+      const mainThread = applicationProcess(app)!;
+      return async () => (await freezeThread(mainThread)).release;
+    },
+  },
+];
+
 const frameOf = ({ x, y, width, height }: WindowRect): WindowRect => ({ x, y, width, height });
 
 export function describeNativeWindowScenarios(compositor: CompositorName, expected: CompositorExpectations): void {
@@ -43,11 +68,16 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
   const shot = (what: string) => `/tmp/mossle-wayland-${compositor}-${what}.png`;
 
   const controller = () => probe.controller();
-  const standingOn = (y: number, what: string, timeoutMs = 20_000) =>
-    waitFor(async () => {
+  const standingOn = async (y: number, what: string, timeoutMs = 20_000) => {
+    let last: unknown;
+    return waitFor(async () => {
       const state = await controller();
+      last = state;
       return state.mode === 'idle' && state.ground?.kind === 'window' && Math.abs(state.feet - y) < 0.5 ? state : undefined;
-    }, what, timeoutMs);
+    }, what, timeoutMs).catch((error: Error) => {
+      throw new Error(`${error.message}; the controller last: ${JSON.stringify(last)}`);
+    });
+  };
   const petCommand = async (command: Record<string, unknown>) => {
     const answer = await app.panel.invoke('pet_command', { command });
     expect(answer.ok).toBe(true);
@@ -63,6 +93,27 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
           .then((known) => known || undefined),
       `the pet knowing a ${compositor} window at ${JSON.stringify(rect)}`,
     );
+  /**
+   * The pet standing on the stand window with its animation paused and no walk of its own, so that the points
+   * taken on and beside the character stay where they are (its clear part then lies over the backdrop). Let go
+   * with `release`.
+   */
+  const standStill = async () => {
+    await probe.holdStill();
+    // In front of the backdrop (an earlier click may have raised it over the stand's top).
+    await desktop.activate(stand.pid);
+    await dropAbove(standFrame.y);
+    await standingOn(standFrame.y, 'standing still on the native window');
+    // After the landing: the page allows walks anew whenever its mode changes.
+    await app.pet.evaluate('(window.desktopWorld.setIdleEnabled(false), true)');
+    await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
+    return {
+      release: async () => {
+        await app.pet.evaluate('(window.desktopWorld.setIdleEnabled(true), true)');
+        await probe.holdStill(false);
+      },
+    };
+  };
   /** Lifts the pet 150 pixels above a line and lets go, as a drop after a drag would. */
   const dropAbove = (top: number) =>
     app.pet.evaluate(`(() => {
@@ -145,8 +196,7 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
     });
 
     test.runIf(expected.clickThrough !== undefined)(`a click on a transparent part of the pet over a native window: ${expected.clickThrough}`, async () => {
-      await probe.holdStill();
-      await waitFor(async () => ((await probe.scene()).characterProjection.bits ? true : undefined), 'a silhouette sent');
+      const still = await standStill();
       const clear = await clearPointOverBackdrop();
       const body = await probe.characterPoint();
       await recordPresses();
@@ -168,8 +218,65 @@ export function describeNativeWindowScenarios(compositor: CompositorName, expect
       }
       console.log(`[${compositor}] clicks on the pet's transparent part over a native window, ${ROUNDS} rounds: ${outcomes.join(', ')}`);
       expect(outcomes).toEqual(Array(ROUNDS).fill(expected.clickThrough));
-      await probe.holdStill(false);
+      await still.release();
     });
+
+    // The pet page stopped deciding while the pointer was on the character: the whole window took the pointer then,
+    // and no snapshot comes to change that. The host takes over after a while and lets the pointer through beside
+    // the last silhouette (the X input region alone would not do where the compositor does not follow it).
+    for (const silence of SILENCES) {
+      test.runIf(expected.clickThrough === 'passes')(
+        `a pet whose ${silence.what} with the pointer on the character lets a click beside it through to the native window within seconds`,
+        async () => {
+          const still = await standStill();
+          const clear = await clearPointOverBackdrop();
+          const body = await probe.characterPoint();
+          const pet = applicationProcess(app)!;
+          const routedTo = async (point: ScreenPoint, pid: number, what: string) => {
+            let last: unknown;
+            await waitFor(async () => {
+              last = await desktop.windowAt!(point.x, point.y);
+              return (last as { pid: number | null } | null)?.pid === pid ? true : undefined;
+            }, what).catch((error: Error) => {
+              throw new Error(`${error.message}; at ${point.x},${point.y} the compositor picks ${JSON.stringify(last)}`);
+            });
+          };
+          const stop = await silence.prepare(app);
+          await pointAt(body);
+          await routedTo(clear, pet, 'the pet window taking the pointer beside the character while the pointer is on it');
+
+          const takeOvers = () => app.output().split('\n').filter((line) => line.includes('the pet window takes the mouse only over the character')).length;
+          const takenOverBefore = takeOvers();
+          const resume = await stop();
+          const silentAt = Date.now();
+          try {
+            // No snapshot is asked meanwhile: any page's snapshot hands click-through back to the pages. The
+            // pointer stays on the character until the host has taken over: a move before that may still be
+            // decided as usual.
+            await waitFor(async () => (takeOvers() > takenOverBefore ? true : undefined), 'the host taking click-through over');
+            const tookOverAt = Date.now();
+            await desktop.pointer!.move(clear.x, clear.y);
+            await routedTo(clear, backdrop.pid, 'the pointer beside the character passing to the native window');
+            console.log(`[${compositor}] ${silence.what}: to the host taking over ${tookOverAt - silentAt} ms; to the pointer passing beside the character ${Date.now() - silentAt} ms`);
+            await desktop.activate(stand.pid);
+            await desktop.pointer!.press();
+            await desktop.pointer!.release();
+            await waitFor(async () => ((await desktop.windows()).find((w) => w.active)?.pid === backdrop.pid ? true : undefined), 'the click beside the character reaching the native window');
+            // The character itself still takes the pointer.
+            await desktop.pointer!.move(body.x, body.y);
+            await routedTo(body, pet, 'the character taking the pointer');
+          } finally {
+            resume();
+          }
+          // Running again, the page's snapshots decide once more.
+          await pointAt(body);
+          await routedTo(clear, pet, 'the page deciding again: the whole window taking the pointer while it is on the character');
+          await pointAt(clear);
+          await routedTo(clear, backdrop.pid, 'the page deciding again: the pointer passing beside the character');
+          await still.release();
+        },
+      );
+    }
   });
 
   /** A clear point of the pet window (no silhouette cell near it) over the backdrop and off the stand window. */

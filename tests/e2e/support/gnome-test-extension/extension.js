@@ -99,13 +99,16 @@ class TestDriver {
             down ? Clutter.ButtonState.PRESSED : Clutter.ButtonState.RELEASED);
     }
 
-    // The window whose actor the shell picks for pointer input at a point: the judge of where a click goes.
+    // The window whose surface the shell picks for pointer input at a point: the judge of where a click goes. A
+    // pick that ends on a window's own actor rather than on one of its surfaces sends the click to no client.
     WindowAt(x, y) {
         const chain = [];
-        for (let actor = global.stage.get_actor_at_pos(Clutter.PickMode.REACTIVE, x, y); actor; actor = actor.get_parent()) {
+        const picked = global.stage.get_actor_at_pos(Clutter.PickMode.REACTIVE, x, y);
+        for (let actor = picked; actor; actor = actor.get_parent()) {
             chain.push(`${actor.constructor.name}${actor.reactive ? '' : '(unreactive)'}`);
             if (actor.get_meta_window) {
                 const window = actor.get_meta_window();
+                if (actor === picked) return JSON.stringify({ pid: null, title: window.get_title(), chain });
                 return JSON.stringify({ pid: window.get_pid(), title: window.get_title(), chain });
             }
         }
