@@ -4,10 +4,10 @@
  * carried around and followed by the mouse without pause, the drawing that once brought the host down about
  * once an hour. Prints figures; asserts nothing.
  *
- *   npm run bench:stability -- --hours N [--apps N] [--arm NAME[:VAR=value;VAR=value]]… [--out DIR]
+ *   npm run bench:stability -- --hours N [--apps N] [--arm NAME[*APPS][:VAR=value;VAR=value]]… [--out DIR]
  *
  *   --hours N     how long each app is driven (default 1; fractions allowed)
- *   --apps N      apps per arm, all at once (default 1)
+ *   --apps N      apps per arm, all at once (default 1; NAME*APPS gives one arm another number)
  *   --arm …       an arm: a name and environment for its apps (the web engine's flags as
  *                 QTWEBENGINE_CHROMIUM_FLAGS=…; MOSSLE_BINARY=path runs another build). Default one arm, "work":
  *                 build/mossle as it is.
@@ -36,6 +36,8 @@ const FROZEN_PICTURE_MS = 60_000;
 interface Arm {
   name: string;
   env: Record<string, string>;
+  /** Apps of this arm when it says so ("name*3"), else --apps. */
+  apps?: number;
 }
 
 interface Event {
@@ -48,10 +50,12 @@ interface Event {
   line: string;
 }
 
-/** "name" or "name:VAR=value;VAR=value". */
+/** "name", "name*apps", each optionally followed by ":VAR=value;VAR=value". */
 export function parseArm(text: string): Arm {
   const colon = text.indexOf(':');
-  const name = colon < 0 ? text : text.slice(0, colon);
+  const head = colon < 0 ? text : text.slice(0, colon);
+  const [name, apps] = head.split('*');
+  if (apps !== undefined && !(Number(apps) >= 1)) throw new Error(`arm ${name}: "${apps}" is not a number of apps`);
   const env: Record<string, string> = {};
   if (colon >= 0) {
     for (const pair of text.slice(colon + 1).split(';').filter(Boolean)) {
@@ -60,7 +64,7 @@ export function parseArm(text: string): Arm {
       env[pair.slice(0, equals)] = pair.slice(equals + 1);
     }
   }
-  return { name, env };
+  return apps === undefined ? { name, env } : { name, env, apps: Number(apps) };
 }
 
 function armsFromArguments(args: string[]): Arm[] {
@@ -80,7 +84,12 @@ export async function main(args: string[]): Promise<void> {
   process.once('SIGINT', () => (stopping = true));
 
   const events: Event[] = [];
-  const drivenMs = new Map<string, number>(); // per arm
+  const drivenMs = new Map<string, number>(); // per arm, spans already ended
+  const drivingNow = new Map<string, { arm: string; since: number }>(); // per app, the span under way
+  const appHoursOf = (arm: string) =>
+    ((drivenMs.get(arm) ?? 0) +
+      [...drivingNow.values()].filter((d) => d.arm === arm).reduce((sum, d) => sum + Math.max(0, Date.now() - d.since), 0)) /
+    3_600_000;
   const rounds = new Map<string, number>();
   const failedSteps = new Map<string, number>();
 
@@ -89,7 +98,7 @@ export async function main(args: string[]): Promise<void> {
     const base = arms[0].name;
     const count = (arm: string, kind?: Event['kind']) => events.filter((e) => e.arm === arm && (!kind || e.kind === kind)).length;
     for (const arm of arms) {
-      const appHours = (drivenMs.get(arm.name) ?? 0) / 3_600_000;
+      const appHours = appHoursOf(arm.name);
       const all = eventRate(count(arm.name), appHours || Number.MIN_VALUE);
       let line =
         `${arm.name.padEnd(14)} ${appHours.toFixed(2).padStart(6)} app-h, ${String(rounds.get(arm.name) ?? 0).padStart(5)} rounds: ` +
@@ -97,7 +106,7 @@ export async function main(args: string[]): Promise<void> {
         `${all.rate.toFixed(2)} per app-h (95 % ${all.low.toFixed(2)}–${all.high.toFixed(2)})`;
       if (arm.name !== base) {
         const p = fewerByChance(
-          { events: count(base), hours: (drivenMs.get(base) ?? 0) / 3_600_000 },
+          { events: count(base), hours: appHoursOf(base) },
           { events: count(arm.name), hours: appHours },
         );
         line += `; fewer than ${base} by chance: p = ${p.toPrecision(2)}`;
@@ -109,7 +118,7 @@ export async function main(args: string[]): Promise<void> {
   }
 
   function save(): void {
-    const summary = arms.map((arm) => ({ ...arm, appHours: (drivenMs.get(arm.name) ?? 0) / 3_600_000, rounds: rounds.get(arm.name) ?? 0 }));
+    const summary = arms.map((arm) => ({ ...arm, appHours: appHoursOf(arm.name), rounds: rounds.get(arm.name) ?? 0 }));
     writeFileSync(join(out, 'figures.json'), JSON.stringify({ startedAt: new Date(startedAt).toISOString(), hours, appsPerArm, arms: summary, events }, null, 1));
   }
 
@@ -124,8 +133,13 @@ export async function main(args: string[]): Promise<void> {
     let probe = new PetProbe(desktop, app);
     let seenEndings = 0;
     let outputs = '';
-    let drivingSince = Date.now();
-    const addDriven = (until: number) => drivenMs.set(arm.name, (drivenMs.get(arm.name) ?? 0) + Math.max(0, until - drivingSince));
+    // The span of driving under way (counted in the figures so far); none while the app is being found again.
+    const span = { arm: arm.name, since: Infinity };
+    drivingNow.set(label, span);
+    const addDriven = (until: number) => {
+      drivenMs.set(arm.name, (drivenMs.get(arm.name) ?? 0) + Math.max(0, until - span.since));
+      span.since = Infinity;
+    };
     const x11 = desktop.x11;
     const moveMouse = (x: number, y: number) =>
       x11.mouseMove(Math.max(1, Math.min(SCREEN.width - 2, Math.round(x))), Math.max(1, Math.min(SCREEN.height - 2, Math.round(y))));
@@ -161,7 +175,7 @@ export async function main(args: string[]): Promise<void> {
       const answering = !afresh && (await app.panel.answers(10_000).catch(() => false));
       if (answering && applicationProcess(app) === known && collectEndings().length === 0) return;
       addDriven(Date.now());
-      drivingSince = Date.now();
+      span.since = Date.now();
       if (afresh || app.process.exitCode !== null || app.process.signalCode !== null) {
         collectEndings();
         outputs += app.output();
@@ -179,7 +193,7 @@ export async function main(args: string[]): Promise<void> {
       }
       probe = new PetProbe(desktop, app);
       await probe.shown(180_000);
-      drivingSince = Date.now();
+      span.since = Date.now();
     }
 
     async function step(name: string, body: () => Promise<unknown>): Promise<void> {
@@ -244,7 +258,7 @@ export async function main(args: string[]): Promise<void> {
 
     try {
       await probe.shown(180_000);
-      drivingSince = Date.now();
+      span.since = Date.now();
       while (Date.now() < endAt && !stopping) {
         await step('carry', carry);
         await step('mouse follow', followTheMouse);
@@ -253,7 +267,6 @@ export async function main(args: string[]): Promise<void> {
         collectEndings();
       }
       addDriven(Date.now());
-      drivingSince = Date.now();
       collectEndings();
     } finally {
       writeFileSync(join(out, `${label}.app.log`), outputs + app.output());
@@ -262,11 +275,11 @@ export async function main(args: string[]): Promise<void> {
     }
   }
 
-  console.log(`[stability] ${arms.length} arm(s) × ${appsPerArm} app(s), ${hours} h each; figures to ${out}`);
-  for (const arm of arms) console.log(`  ${arm.name}: ${JSON.stringify(arm.env)}`);
+  console.log(`[stability] ${arms.length} arm(s), ${hours} h each; figures to ${out}`);
+  for (const arm of arms) console.log(`  ${arm.name} × ${arm.apps ?? appsPerArm}: ${JSON.stringify(arm.env)}`);
   const progress = setInterval(() => console.log(`[stability] so far:\n${figures()}`), 15 * 60_000);
   try {
-    const drivers = arms.flatMap((arm) => Array.from({ length: appsPerArm }, (_, i) => drive(arm, i)));
+    const drivers = arms.flatMap((arm) => Array.from({ length: arm.apps ?? appsPerArm }, (_, i) => drive(arm, i)));
     const results = await Promise.allSettled(drivers);
     for (const result of results) if (result.status === 'rejected') console.log(`[stability] a driver ended: ${(result.reason as Error).message}`);
   } finally {
