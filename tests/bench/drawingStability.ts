@@ -185,10 +185,12 @@ export async function main(args: string[]): Promise<void> {
         seenEndings = 0;
       } else {
         await waitFor(async () => applicationProcess(app), 'the application running again', 180_000);
-        await waitFor(async () => ((await app.panel.answers(5000).catch(() => false)) ? true : undefined), 'the new application answering', 180_000).catch(
-          () => undefined,
+        // The old sessions died with the old process: only new ones can tell that the new one answers.
+        await waitFor(
+          async () => ((await app.reconnect().then(() => app.panel.answers(5000)).catch(() => false)) ? true : undefined),
+          'the new application answering',
+          180_000,
         );
-        await app.reconnect();
         collectEndings();
       }
       probe = new PetProbe(desktop, app);
