@@ -1,10 +1,12 @@
 # make run     — set up (Debian and npm packages), build and start the pet
 # make test    — set up, build and run every test suite
 # make install — build and install for this user (PREFIX, default ~/.local)
+# make uninstall — remove that install again (the user's data stays)
+# make package — the .deb for Debian and Ubuntu (build/deb-<version>/package/)
 JOBS ?= $(shell nproc)
 PREFIX ?= $(HOME)/.local
 
-.PHONY: setup build run test install clean
+.PHONY: setup build run test install uninstall package clean
 
 setup:
 	./scripts/setup.sh
@@ -21,6 +23,12 @@ test: build
 
 install: build
 	cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	"$(PREFIX)/bin/mossle" --uninstall
+
+package: setup
+	./scripts/build-deb.sh
 
 clean:
 	rm -rf build dist

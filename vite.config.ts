@@ -22,6 +22,16 @@ function documentsAtRoot(): Plugin {
   };
 }
 
+/** The icon files under assets/icons/ are installed with the program and compiled into the host, not served. */
+function iconsOutsideThePages(): Plugin {
+  return {
+    name: 'icons-outside-the-pages',
+    writeBundle(options) {
+      rmSync(join(options.dir!, 'icons'), { recursive: true, force: true });
+    },
+  };
+}
+
 const documents: Record<string, string> = Object.fromEntries(
   Object.entries({
     pet: resolve(import.meta.dirname, 'web/pet/pet.html'),
@@ -35,7 +45,7 @@ export default defineConfig({
   base: '/',
   publicDir: resolve(import.meta.dirname, 'assets'),
   // MOSSLE_DOWNLOAD_HOST: where the landing page's download links point (CMake passes its setting).
-  plugins: [documentsAtRoot(), landingDownloads(process.env.MOSSLE_DOWNLOAD_HOST)],
+  plugins: [documentsAtRoot(), iconsOutsideThePages(), landingDownloads(process.env.MOSSLE_DOWNLOAD_HOST)],
   build: {
     outDir: resolve(import.meta.dirname, 'dist/web'),
     emptyOutDir: true,

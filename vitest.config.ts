@@ -2,7 +2,7 @@ import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
   test: {
-    include: ['web/**/*.test.ts', 'tools/**/*.test.ts', 'tests/bench/**/*.test.ts'],
+    include: ['web/**/*.test.ts', 'tools/**/*.test.ts', 'desktop-integration/**/*.test.ts', 'tests/bench/**/*.test.ts'],
     environment: 'node',
   },
 });

@@ -21,8 +21,14 @@ packages=(
   python3 libxrandr2
   # update tests: signing packages, a test certificate authority
   minisign openssl
+  # packages: the .deb's checkers, the signed apt repository, the manual page's check
+  lintian desktop-file-utils appstream apt-utils gnupg groff-base
   # a session bus that starts by itself where there is none (dbus-launch): the pet must not start one
   dbus-x11
+  # Wayland sessions: KWin, GNOME Shell and sway headless with XWayland, native windows, the compositors' own
+  # pointer (KWin's fake input through a small Wayland client built by the tests), screenshots, private buses
+  kwin-wayland gnome-shell sway weston xwayland plasma-wayland-protocols libwayland-dev libwayland-bin grim
+  dbus-daemon dbus-bin libglib2.0-bin util-linux
 )
 
 missing=()

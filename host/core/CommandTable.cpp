@@ -53,6 +53,7 @@ CommandTable::CommandTable(HostServices& services, SharedRuntimeState& shared)
         {"set_pet_shape", bind(&CommandTable::setPetShape)},
         {"set_panel_shape", bind(&CommandTable::setPanelShape)},
         {"compositor_running", bind(&CommandTable::compositorRunning)},
+        {"desktop_notes", bind(&CommandTable::desktopNotes)},
     };
 }
 
@@ -207,6 +208,12 @@ Result<Json> CommandTable::reportUnreadableSettings(const Arguments&) {
 Result<Json> CommandTable::quit(const Arguments&) {
     services_.quit();
     return Json(nullptr);
+}
+
+Result<Json> CommandTable::desktopNotes(const Arguments&) {
+    Json notes = Json::array();
+    for (const std::string& note : services_.desktopNotes()) notes.push_back(note);
+    return notes;
 }
 
 }  // namespace mossle

@@ -44,6 +44,7 @@ private:
     Result<Json> setPetShape(const Arguments&);
     Result<Json> setPanelShape(const Arguments&);
     Result<Json> compositorRunning(const Arguments&);
+    Result<Json> desktopNotes(const Arguments&);
 
     HostServices& services_;
     SharedRuntimeState& shared_;

@@ -32,7 +32,9 @@ std::string desktopEntryText(const DesktopEntryFields& fields) {
         "Exec=" + quoteExecArgument(fields.program) + "\n"
         "Icon=" + kIconName + "\n"
         "Terminal=false\n"
-        "Categories=Amusement;\n"
+        "Categories=Game;Amusement;\n"
+        "Keywords=pet;desktop;companion;character;\n"
+        "Keywords[zh_CN]=桌宠;宠物;桌面;伙伴;\n"
         "StartupNotify=false\n";
     if (fields.autostart) text += "X-GNOME-Autostart-enabled=true\n";
     return text;

@@ -56,6 +56,10 @@ public:
     // Whether a compositing manager draws the desktop (translucent windows show what lies behind them).
     virtual bool compositorRunning() = 0;
 
+    // Notes about the desktop for the user, each shown once in the menu (for instance "gnome-login": the
+    // desktop needs a new log-in before the pet's helper in it works). Most desktops have none.
+    virtual std::vector<std::string> desktopNotes() { return {}; }
+
     // The settings file in the data directory: replaced whole and durably (a hard kill or a power loss leaves
     // the old text or the new one, never a mix); none when there is no such file.
     virtual Status writeSettingsFile(const std::string& text) = 0;

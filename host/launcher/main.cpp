@@ -3,8 +3,11 @@
 // so a new version that cannot even start is still switched back.
 //
 //   mossle [arguments…]        start Mossle (the arguments go to the program)
+//   mossle --help | --version  run by the program at once, without the trial's watch
 //   mossle --autostart on|off  write or remove the XDG autostart entry
-//   mossle --installed VERSION run by `cmake --install`: make VERSION current, write the menu entry
+//   mossle --uninstall         remove this per-user install (--purge: and the user's data)
+//   mossle-launcher --installed VERSION PREFIX
+//                              run by `cmake --install`: make VERSION current, write the menu entry
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/CommandLine.h"
+#include "core/UserFolders.h"
 #include "update/InstallerActions.h"
 #include "update/InstallTree.h"
+#include "update/Uninstaller.h"
 
 namespace fs = std::filesystem;
 using namespace mossle;
@@ -160,6 +166,23 @@ void closeInheritedDescriptors() {
         if (fd > 2) close(fd);
 }
 
+int runUninstall(const InstallTree& tree, bool purge) {
+#if !MOSSLE_SELF_UPDATE
+    (void)tree;
+    (void)purge;
+    return report("这个 Mossle 由系统的软件包管理器安装，请用它卸载（例如 sudo apt remove mossle）");
+#else
+    const UninstallRequest request{purge, dataDirectory(processEnvironment), autostartEntryPath(processEnvironment)};
+    const auto done = uninstall(tree, request);
+    if (!done) return report(done.error());
+    for (const auto& path : done->removed) std::printf("已删除 %s\n", path.c_str());
+    for (const auto& path : done->kept) std::printf("保留了 %s（里面还有别的文件）\n", path.c_str());
+    if (done->dataKept) std::printf("你的设置和数据还在 %s（mossle --purge 会一并删除）\n", request.dataDirectory.c_str());
+    std::printf("Mossle 已卸载。\n");
+    return 0;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,23 +192,34 @@ int main(int argc, char** argv) {
     if (error) return report("找不到自身的位置");
     const InstallTree tree(self.parent_path());
 
-    const std::string first = argc > 1 ? argv[1] : "";
-    if (first == "--autostart") {
-        const std::string value = argc > 2 ? argv[2] : "";
-        if (value != "on" && value != "off") return report("用法：mossle --autostart on|off");
-        Status done = setAutostart(tree, value == "on");
-        if (!done) return report(done.error());
-        return 0;
+    const auto line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!line) {
+        report(line.error());
+        return kUsageExitStatus;
     }
-    if (first == "--installed") {
-        if (argc != 3) return report("用法：mossle-launcher --installed VERSION");
-        Status done = adoptInstalledVersion(tree, argv[2]);
-        if (!done) return report(done.error());
-        return 0;
+    switch (line->action) {
+        case CommandAction::Autostart: {
+            Status done = setAutostart(tree, line->autostartOn);
+            if (!done) return report(done.error());
+            return 0;
+        }
+        case CommandAction::Installed: {
+            Status done = adoptInstalledVersion(tree, line->installedVersion, line->installedPrefix);
+            if (!done) return report(done.error());
+            return 0;
+        }
+        case CommandAction::Uninstall:
+            return runUninstall(tree, line->purge);
+        case CommandAction::Help:
+        case CommandAction::Version:
+        case CommandAction::Start:
+            break;
     }
 
     const auto current = tree.currentVersion();
     if (!current) return report("安装不完整：" + (tree.root() / "current").string() + " 不存在");
+    // The program prints these and exits at once: no trial to watch, and no reason to end one.
+    if (line->action != CommandAction::Start) return runCurrent(tree, argc, argv);
     // A download or unpacking that a quit or a crash left behind (one still in use is held, and kept).
     tree.removeAbandonedTemporaries();
     const auto trial = tree.trial();

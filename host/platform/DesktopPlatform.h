@@ -33,6 +33,8 @@ public:
     // Switches the process to a background "accessory" role (no dock icon, no menu bar) where one exists.
     virtual void useAccessoryActivationPolicy() = 0;
     virtual std::string surfaceIdPrefix() const = 0;
+    // Notes for the user about the session's desktop (see HostServices::desktopNotes); none by default.
+    virtual std::vector<std::string> desktopNotes() const { return {}; }
 };
 
 }  // namespace mossle

@@ -9,19 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "DesktopChanges.h"
 #include "core/FullScreenCover.h"
 #include "core/Result.h"
 
 namespace mossle {
-
-struct DesktopChanges {
-    bool pointerMoved = false;
-    // Another application's top-level window changed (the pet's and the panel's own changes are left out).
-    bool windowsChanged = false;
-    // The active window, its full-screen state or its place changed.
-    bool activeWindowChanged = false;
-    bool any() const { return pointerMoved || windowsChanged || activeWindowChanged; }
-};
 
 class X11EventMonitor {
 public:

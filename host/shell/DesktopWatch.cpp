@@ -14,15 +14,20 @@
 
 namespace mossle {
 
-DesktopWatch* DesktopWatch::start(QtHostServices& services, SharedRuntimeState& shared, QObject* parent) {
+DesktopWatch* DesktopWatch::start(QtHostServices& services, SharedRuntimeState& shared, DesktopSource* source, QObject* parent) {
     auto monitor = X11EventMonitor::open();
     if (!monitor) return nullptr;
-    return new DesktopWatch(services, shared, std::move(monitor).value(), parent);
+    return new DesktopWatch(services, shared, std::move(monitor).value(), source, parent);
 }
 
 DesktopWatch::DesktopWatch(QtHostServices& services, SharedRuntimeState& shared, std::unique_ptr<X11EventMonitor> monitor,
-                           QObject* parent)
-    : QObject(parent), services_(services), shared_(shared), monitor_(std::move(monitor)), windowsChanged_(kWindowsChangedIntervalMs) {
+                           DesktopSource* source, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      shared_(shared),
+      monitor_(std::move(monitor)),
+      source_(source),
+      windowsChanged_(kWindowsChangedIntervalMs) {
     clock_.start();
     for (const char* label : {kPetLabel, kPanelLabel})
         if (WebWindow* window = services_.window(QString::fromUtf8(label))) window->winId();  // created, not shown
@@ -41,12 +46,41 @@ DesktopWatch::DesktopWatch(QtHostServices& services, SharedRuntimeState& shared,
         if (windowsChanged_.due(static_cast<double>(clock_.elapsed()))) reportWindowsChanged();
     });
     services_.setShowPetGate([this] { return petShowRequested(); });
-    active_ = monitor_->activeWindow();
+    if (source_) source_->setListener([this](const DesktopChanges& changes) { sourceChanged(changes); });
+    const auto reported = sourceActiveWindow();
+    active_ = reported ? *reported : monitor_->activeWindow();
     updateFullScreenCover();
     readEvents();  // anything queued while the replies above were read
 }
 
-DesktopWatch::~DesktopWatch() { services_.setShowPetGate(nullptr); }
+DesktopWatch::~DesktopWatch() {
+    if (source_) source_->setListener(nullptr);
+    services_.setShowPetGate(nullptr);
+}
+
+std::optional<std::optional<ActiveWindow>> DesktopWatch::sourceActiveWindow() {
+    if (!source_) return std::nullopt;
+    const auto windows = source_->windows();
+    if (!windows) return std::nullopt;
+    // Compositor coordinates are XWayland's pixels, the desktop pixels here.
+    return activeWindowOf(*windows, services_.ownPid(), 1.0);
+}
+
+void DesktopWatch::sourceChanged(const DesktopChanges& changes) {
+    if (changes.activeWindowChanged || changes.windowsChanged) {
+        active_ = sourceActiveWindow().value_or(std::nullopt);
+        updateFullScreenCover();
+    }
+    if (!reporting_) return;
+    if (changes.pointerMoved) (void)updateClickThroughAtCursor(services_, shared_);
+    if (changes.windowsChanged) windowsChanged();
+}
+
+void DesktopWatch::windowsChanged() {
+    if (windowsChanged_.changed(static_cast<double>(clock_.elapsed()))) reportWindowsChanged();
+    else if (const auto until = windowsChanged_.heldUntil(); until && !heldChange_->isActive())
+        heldChange_->start(std::max(0, static_cast<int>(std::ceil(*until - static_cast<double>(clock_.elapsed())))));
+}
 
 void DesktopWatch::trackOwnWindows() {
     std::vector<std::uintptr_t> own;
@@ -68,7 +102,7 @@ void DesktopWatch::announce() {
     Json payload = Json::object();
     payload["pointer"] = monitor_->reportsPointer();
     payload["windows"] = true;
-    payload["fullScreen"] = monitor_->reportsActiveWindow();
+    payload["fullScreen"] = monitor_->reportsActiveWindow() || (source_ && source_->windows());
     (void)services_.sendEvent(kPetLabel, kDesktopWatchEvent, payload);
     if (presence_.covered()) (void)services_.sendEvent(kPetLabel, kFullScreenEvent, Json(true));
 }
@@ -78,18 +112,15 @@ void DesktopWatch::readEvents() {
     for (int round = 0; round < 16; ++round) {
         const DesktopChanges changes = monitor_->readEvents();
         if (!changes.any()) return;
-        if (changes.activeWindowChanged) {
+        // With a compositor's account of the windows, X11's active window is only one of them.
+        if (changes.activeWindowChanged && !sourceActiveWindow()) {
             active_ = monitor_->activeWindow();
             updateFullScreenCover();
         }
         if (!reporting_) continue;
         // A failure here (the window gone meanwhile) is taken again by the next snapshot.
         if (changes.pointerMoved) (void)updateClickThroughAtCursor(services_, shared_);
-        if (changes.windowsChanged) {
-            if (windowsChanged_.changed(static_cast<double>(clock_.elapsed()))) reportWindowsChanged();
-            else if (const auto until = windowsChanged_.heldUntil(); until && !heldChange_->isActive())
-                heldChange_->start(std::max(0, static_cast<int>(std::ceil(*until - static_cast<double>(clock_.elapsed())))));
-        }
+        if (changes.windowsChanged) windowsChanged();
     }
 }
 

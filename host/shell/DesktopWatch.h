@@ -8,6 +8,7 @@
 #include "core/FullScreenCover.h"
 #include "core/PetPresence.h"
 #include "core/RuntimeState.h"
+#include "platform/DesktopSource.h"
 #include "platform/X11EventMonitor.h"
 
 class QSocketNotifier;
@@ -26,16 +27,22 @@ class DesktopWatch final : public QObject {
     Q_OBJECT
 public:
     // Owned by `parent`; null when the X server cannot be watched: the page then keeps polling as before.
-    static DesktopWatch* start(QtHostServices& services, SharedRuntimeState& shared, QObject* parent);
+    // `source`, when not null, is the session compositor's better account of windows, pointer and full screen.
+    static DesktopWatch* start(QtHostServices& services, SharedRuntimeState& shared, DesktopSource* source, QObject* parent);
     ~DesktopWatch() override;
 
 private:
-    DesktopWatch(QtHostServices& services, SharedRuntimeState& shared, std::unique_ptr<X11EventMonitor> monitor, QObject* parent);
+    DesktopWatch(QtHostServices& services, SharedRuntimeState& shared, std::unique_ptr<X11EventMonitor> monitor, DesktopSource* source,
+                 QObject* parent);
     // The page asked to show the pet: whether the window may be shown now.
     bool petShowRequested();
     // Tells the monitor which X windows are the application's own (again after one is re-created).
     void trackOwnWindows();
     void readEvents();
+    void sourceChanged(const DesktopChanges& changes);
+    void windowsChanged();
+    // The active window as the compositor reports it, when it reports windows at all.
+    std::optional<std::optional<ActiveWindow>> sourceActiveWindow();
     void reportWindowsChanged();
     void updateFullScreenCover();
     void announce();
@@ -43,6 +50,7 @@ private:
     QtHostServices& services_;
     SharedRuntimeState& shared_;
     std::unique_ptr<X11EventMonitor> monitor_;
+    DesktopSource* source_ = nullptr;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* heldChange_ = nullptr;
     QElapsedTimer clock_;

@@ -28,6 +28,7 @@
 #include "core/MessageLimits.h"
 #include "core/PanelOpener.h"
 #include "core/SecondStart.h"
+#include "platform/SessionDesktopPlatform.h"
 #include "update/TrialFollower.h"
 #include "core/SupervisorPolicy.h"
 #include "update/UpdateServices.h"
@@ -200,7 +201,8 @@ Status HostApplication::setup() {
         panel, [shapes]() -> std::optional<WindowShape> { return shapes ? shapes->panelInput() : std::nullopt; },
         [this] { (void)hidePanel(*services_); }, this));
 
-    watch_ = DesktopWatch::start(*services_, state_, this);
+    const auto* session = dynamic_cast<SessionDesktopPlatform*>(platform_.get());
+    watch_ = DesktopWatch::start(*services_, state_, session ? session->source() : nullptr, this);
     tray_ = new TrayMenu([this](const QString& id) { onTrayMenuItem(*services_, state_, id.toStdString()); }, this);
     tray_->setTopmost(stacking_->enabled());
     services_->setSettingsUnreadableNote([this] { tray_->showNote(QString::fromUtf8("设置无法读取，已恢复默认")); });

@@ -66,6 +66,7 @@ public:
     std::int64_t ownPid() override;
     std::string surfaceIdPrefix() override { return platform_.surfaceIdPrefix(); }
     bool compositorRunning() override;
+    std::vector<std::string> desktopNotes() override { return platform_.desktopNotes(); }
 
     Status writeSettingsFile(const std::string& text) override;
     Result<std::optional<std::string>> readSettingsFile() override;

@@ -35,9 +35,10 @@ TrayMenu::TrayMenu(ItemHandler onItem, QObject* parent)
         connect(action, &QAction::triggered, this, [this, action] { onItem_(action->objectName()); });
     }
 
-    // A white shape on transparency: the template image of the pet's head.
-    QIcon image(QStringLiteral(":/host/tray-icon.png"));
-    image.setIsMask(true);
+    // The pet's head in its own colours with a light rim: it reads on light and dark panels alike, so it is
+    // not a mask for the desktop to recolour. Every size is given; Qt picks the one nearest the tray's.
+    QIcon image;
+    for (int size : {16, 22, 24, 32, 48, 64}) image.addFile(QStringLiteral(":/host/icons/mossle-%1.png").arg(size), QSize(size, size));
     icon_ = new QSystemTrayIcon(image, this);
     icon_->setObjectName(QString::fromUtf8(config::kTrayId));
     icon_->setToolTip(QString::fromUtf8(config::kTrayTooltip));

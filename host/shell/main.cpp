@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "AppConfig.h"
@@ -19,6 +21,8 @@
 #include "SessionEnvironment.h"
 #include "Supervisor.h"
 #include "TerminationSignals.h"
+#include "core/CommandLine.h"
+#include "platform/SessionDesktopPlatform.h"
 #include "platform/X11InputRegion.h"
 #include "core/InstanceSocket.h"
 #include "core/DataDirectory.h"
@@ -41,25 +45,43 @@ void reportStartFailure(const std::string& error) {
 // The supervisor finds the same folder (its crash reports go there).
 QString dataDirectory() { return QString::fromLocal8Bit(mossle::dataDirectory().c_str()); }
 
-bool hasArgument(int argc, char** argv, const char* wanted) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == wanted) return true;
-    return false;
+// What the command line asks for besides a start is answered here, before anything starts: the usage,
+// the version, and the options only the installed bin/mossle (the launcher) can carry out.
+std::optional<int> answerCommandLine(const mossle::Result<mossle::CommandLine>& line) {
+    using mossle::CommandAction;
+    if (!line) {
+        std::fprintf(stderr, "mossle: %s\n", line.error().c_str());
+        return mossle::kUsageExitStatus;
+    }
+    switch (line->action) {
+        case CommandAction::Start:
+            return std::nullopt;
+        case CommandAction::Help:
+            std::fputs(mossle::usageText().c_str(), stdout);
+            return 0;
+        case CommandAction::Version:
+            std::fputs(mossle::versionText(mossle::config::kVersion).c_str(), stdout);
+            return 0;
+        case CommandAction::Autostart:
+        case CommandAction::Uninstall:
+        case CommandAction::Installed:
+            break;
+    }
+    reportStartFailure("这个选项只适用于安装后的 Mossle：请先安装（make install），再运行 bin/mossle");
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto commandLine = mossle::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto answered = answerCommandLine(commandLine)) return *answered;
+
     // The supervisor starts the application as its child and ends with it (or starts it again after a crash).
     if (const auto supervisorStatus = mossle::superviseApplication(argv)) return *supervisorStatus;
 
     // The asset table lives in a static library; this keeps it linked in.
     Q_INIT_RESOURCE(web_assets);
-    if (hasArgument(argc, argv, "--autostart")) {
-        // The installed bin/mossle (the launcher) handles this; a program run from its build folder cannot.
-        reportStartFailure("自启动只适用于安装后的 Mossle：请先安装（make install），再运行 bin/mossle --autostart on|off");
-        return 1;
-    }
 
     // The pet needs global desktop coordinates, which only X11 gives (XWayland on a Wayland session).
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
@@ -93,7 +115,7 @@ int main(int argc, char** argv) {
     instanceLock.setStaleLockTime(0);
     const std::string socketPath = mossle::instanceSocketPath(dataDir.toStdString(), QDir::tempPath().toStdString(), getuid());
     // After an update the old program may still be ending: wait for it (see update/ProcessRestart.h).
-    const bool afterUpdate = hasArgument(argc, argv, mossle::kAfterUpdateArgument);
+    const bool afterUpdate = commandLine->afterUpdate;
     const int lockWaitMs = afterUpdate ? mossle::kRestartLockWaitMs : 0;
     if (!instanceLock.tryLock(lockWaitMs)) {
         if (afterUpdate) return 0;  // an update's restart that found the old program still running says nothing
@@ -108,8 +130,10 @@ int main(int argc, char** argv) {
     mossle::composeInSoftwareOnSoftwareGl();
 
     mossle::TerminationSignals terminationSignals;
+    // On a Wayland session the compositor may know more than XWayland (native windows, the real pointer).
+    auto session = std::make_unique<mossle::SessionDesktopPlatform>(std::move(platform).value(), mossle::openSessionDesktopSource());
     auto inputRegion = mossle::X11InputRegion::open();
-    mossle::HostApplication host(dataDir, std::move(platform).value(), std::move(keeper).value(), std::move(reserved).value(),
+    mossle::HostApplication host(dataDir, std::move(session), std::move(keeper).value(), std::move(reserved).value(),
                                  inputRegion ? std::move(inputRegion).value() : nullptr);
     if (auto started = host.start(); !started) {
         reportStartFailure(started.error());

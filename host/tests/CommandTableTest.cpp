@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(CommandTableTest, CommandsAndUnknownNames) {
-    EXPECT_EQ(table.names().size(), 19u);
+    EXPECT_EQ(table.names().size(), 20u);
     auto r = run("open_everything");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().find("not found"), std::string::npos);
@@ -416,6 +416,12 @@ TEST_F(CommandTableTest, UnreadableSettingsAreReportedWithWhereTheFileWasKept) {
 TEST_F(CommandTableTest, QuitAsksTheShell) {
     ASSERT_TRUE(run("quit"));
     EXPECT_EQ(fake.quitCalls, 1);
+}
+
+TEST_F(CommandTableTest, DesktopNotesListTheDesktopsNotes) {
+    EXPECT_EQ(run("desktop_notes").value(), Json::array());
+    fake.notes = {"gnome-login"};
+    EXPECT_EQ(run("desktop_notes").value(), Json::array({"gnome-login"}));
 }
 
 TEST_F(CommandTableTest, PoisonedLockFailsEveryStateCommand) {

@@ -141,6 +141,7 @@ public:
     std::int64_t ownPid() override { return 4242; }
     std::string surfaceIdPrefix() override { return "x11-"; }
     bool compositorRunning() override { return compositing; }
+    std::vector<std::string> desktopNotes() override { return notes; }
     Status sendEvent(const std::string& window, const std::string& event, const Json& payload) override {
         if (auto e = failure("emit")) return *e;
         events.push_back({window, event, payload});
@@ -165,6 +166,7 @@ public:
     void tellSettingsUnreadable(const std::string& keptAs) override { toldUnreadable.push_back(keptAs); }
 
     std::optional<std::string> settingsFile;
+    std::vector<std::string> notes;
     std::optional<std::string> settingsAside;
     std::vector<std::string> toldUnreadable;
 

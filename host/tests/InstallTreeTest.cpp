@@ -370,10 +370,15 @@ TEST(TrialSwitchBack, StartsThePreviousVersionOnlyAfterAFailure) {
 TEST(Launcher, WritesTheMenuAndAutostartEntriesThroughTheLauncher) {
     LauncherRun l;
     l.addVersion("0.1.1");
-    ASSERT_EQ(l.run("--installed 0.1.1"), 0);
+    ASSERT_EQ(l.run("--installed 0.1.1 '" + l.prefix.string() + "'"), 0);
     EXPECT_EQ(l.tree.currentVersion(), "0.1.1");
     const std::string menu = readFile(l.prefix / "share/applications/com.mossle.desktop-pet.desktop");
     EXPECT_NE(menu.find("Exec=\"" + (l.prefix / "bin" / "mossle").string() + "\"\n"), std::string::npos) << menu;
+    // Installed into a staging folder (DESTDIR, a package build): the entry names where it will run from.
+    ASSERT_EQ(l.run("--installed 0.1.1 /usr"), 0);
+    const std::string staged = readFile(l.prefix / "share/applications/com.mossle.desktop-pet.desktop");
+    EXPECT_NE(staged.find("Exec=\"/usr/bin/mossle\"\n"), std::string::npos) << staged;
+    EXPECT_EQ(staged.find(l.temp.path().string()), std::string::npos) << staged;
 
     const std::string config = "XDG_CONFIG_HOME='" + (l.temp / "config").string() + "'";
     const fs::path autostart = l.temp / "config/autostart/com.mossle.desktop-pet.desktop";

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/DesktopEntry.h"
+#include "core/UserFolders.h"
 
 namespace mossle {
 
@@ -13,12 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path prefixOf(const InstallTree& tree) { return tree.root().parent_path().parent_path(); }  // <prefix>/lib/mossle
-
-fs::path configHome() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "/") / ".config";
-}
 
 Status writeText(const fs::path& path, const std::string& text) {
     std::error_code error;
@@ -44,7 +39,7 @@ fs::path launchCommand(const InstallTree& tree) {
 }
 
 Status setAutostart(const InstallTree& tree, bool on) {
-    const fs::path entry = configHome() / "autostart" / kDesktopEntryName;
+    const fs::path entry = autostartEntryPath(processEnvironment);
     if (!on) {
         std::error_code error;
         fs::remove(entry, error);
@@ -55,10 +50,10 @@ Status setAutostart(const InstallTree& tree, bool on) {
     return writeText(entry, desktopEntryText({launchCommand(tree).string(), true}));
 }
 
-Status adoptInstalledVersion(const InstallTree& tree, std::string_view version) {
+Status adoptInstalledVersion(const InstallTree& tree, std::string_view version, const fs::path& prefix) {
     if (Status switched = tree.switchTo(version, std::nullopt); !switched) return switched;
     const fs::path entry = prefixOf(tree) / "share" / "applications" / kDesktopEntryName;
-    return writeText(entry, desktopEntryText({launchCommand(tree).string(), false}));
+    return writeText(entry, desktopEntryText({(prefix / "bin" / "mossle").string(), false}));
 }
 
 }  // namespace mossle

@@ -15,6 +15,8 @@ std::filesystem::path launchCommand(const InstallTree& tree);
 Status setAutostart(const InstallTree& tree, bool on);
 
 // Makes `version` current (the replaced one is kept as previous) and writes the applications-menu entry.
-Status adoptInstalledVersion(const InstallTree& tree, std::string_view version);
+// `prefix` is the prefix as the installed files will see it: under a staging folder (DESTDIR, a package
+// build) the tree is not where it will run from, and the entry must name <prefix>/bin/mossle.
+Status adoptInstalledVersion(const InstallTree& tree, std::string_view version, const std::filesystem::path& prefix);
 
 }  // namespace mossle

@@ -4,6 +4,9 @@
  *   - the shipped catalogue's size and object count;
  *   - `apply` of the shipped catalogue (median of repeated applications), and the same with the face
  *     canvases rasterised at once (the canvas defers drawing until its pixels are first read);
+ *   - `apply` of the largest catalogue there may be (500 drawings of 2,000 cubic segments each), with its faces
+ *     rasterised, median of repeated applications: outlines around a circle, and outlines that cross themselves
+ *     many times (seven lobes), which cost the rasteriser far more;
  *   - face textures and canvases, and the memory they take, with compact faces (faces that no drawing touches
  *     or that one colour fills get a 1 × 1 texture) and without (every layer with six canvases and textures of
  *     its own): counted, and measured as the growth of the browser's resident memory (all its processes) when
@@ -87,6 +90,41 @@ try {
   }, catalogue);
   console.log(`apply (shipped catalogue)       median ${median(timings.apply).toFixed(1)} ms, first ${timings.apply[0]!.toFixed(1)} ms, all ${timings.apply.map((t) => t.toFixed(0)).join(' ')}`);
   console.log(`apply + rasterise the faces     median ${median(timings.painted).toFixed(1)} ms, first ${timings.painted[0]!.toFixed(1)} ms`);
+
+  // The largest catalogue the format allows: 500 closed, filled and stroked drawings of 2,000 cubic segments.
+  for (const lobes of [1, 7]) {
+    const largest = await page.evaluate((lobes) => {
+      const garment = (window as unknown as { petGarment: any }).petGarment;
+      const points = Array.from({ length: 2000 }, (_, i) => {
+        const a = (i / 2000) * Math.PI * 2;
+        return { x: 500 + 400 * Math.cos(a), y: 500 + 400 * Math.sin(lobes * a), in: { x: -3, y: 2 }, out: { x: 3, y: -2 } };
+      });
+      const objects = Array.from({ length: 500 }, (_, i) => ({
+        projectionSide: ['Front', 'Back', 'Left', 'Right', 'Top', 'Bottom'][i % 6],
+        projectionTarget: String(i % 8),
+        points,
+        closed: true,
+        fill: '#336699',
+        fillEnabled: true,
+        stroke: '#000000',
+        strokeEnabled: true,
+        strokeWidth: 2,
+      }));
+      const applied: number[] = [];
+      const painted: number[] = [];
+      for (let i = 0; i < 5; i++) {
+        const started = performance.now();
+        garment.apply({ format: 'garment-vector-project', version: 4, objects });
+        applied.push(performance.now() - started);
+        for (const layer of garment.banks) for (const surface of Object.values(layer.surfaces) as any[]) surface.context?.getImageData(0, 0, 1, 1);
+        painted.push(performance.now() - started);
+      }
+      return { applied, painted };
+    }, lobes);
+    const shape = lobes === 1 ? 'circles    ' : 'seven lobes';
+    console.log(`apply 500 × 2,000 (${shape})             median ${median(largest.applied).toFixed(0)} ms (the canvas defers the rasterising)`);
+    console.log(`apply + rasterise 500 × 2,000 (${shape}) median ${median(largest.painted).toFixed(0)} ms, all ${largest.painted.map((t) => t.toFixed(0)).join(' ')}`);
+  }
   await page.close();
 
   // Texture memory with and without sharing the faces that no drawing touches.

@@ -2,12 +2,14 @@
  * Benchmark: command round trips from the pet page to the real host on a virtual desktop, and the host's
  * memory. Prints figures; asserts nothing. Run: npm run bench:host
  */
-import { execSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 
 import { launchMossle, silencePetPage } from '../e2e/support/mossleApp';
+import { applicationOf } from '../e2e/support/processes';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import type { Xterm } from '../e2e/support/x11';
+import { processTree } from './processCpu';
+import { processRole, pssMiB } from './support/processFigures';
 
 function quantiles(samples: number[]): string {
   const sorted = [...samples].sort((a, b) => a - b);
@@ -15,21 +17,33 @@ function quantiles(samples: number[]): string {
   return `n=${samples.length} p50=${at(0.5)} ms p90=${at(0.9)} ms p99=${at(0.99)} ms max=${sorted.at(-1)!.toFixed(3)} ms`;
 }
 
-/** Resident and peak memory (kB) of a process and its children (the web engine's helpers). */
-function memoryOf(rootPid: number): { rss: number; peak: number; processes: number } {
-  const pids = [rootPid, ...execSync(`pgrep -P ${rootPid} || true`).toString().split('\n').filter(Boolean).map(Number)];
-  for (const pid of [...pids]) {
-    pids.push(...execSync(`pgrep -P ${pid} || true`).toString().split('\n').filter(Boolean).map(Number).filter((p) => !pids.includes(p)));
-  }
+interface Memory {
+  /** Resident and peak resident memory, MiB. */
+  rss: number;
+  peak: number;
+  /** Proportional set size, MiB: what the processes share counted once in all. */
+  pss: number;
+  processes: number;
+}
+
+/**
+ * The memory of processes added up. The web engine's renderers are the zygote's grandchildren, so the whole
+ * tree is walked, not only the children.
+ */
+function memoryOf(pids: number[]): Memory {
   let rss = 0;
   let peak = 0;
+  let pss = 0;
   for (const pid of pids) {
     const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-    rss += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0);
-    peak += Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? 0);
+    rss += Number(/VmRSS:\s+(\d+)/.exec(status)?.[1] ?? 0) / 1024;
+    peak += Number(/VmHWM:\s+(\d+)/.exec(status)?.[1] ?? 0) / 1024;
+    pss += pssMiB(pid);
   }
-  return { rss, peak, processes: pids.length };
+  return { rss, peak, pss, processes: pids.length };
 }
+
+const describeMemory = (m: Memory) => `rss ${m.rss.toFixed(1)} MiB, peak ${m.peak.toFixed(1)} MiB, pss ${m.pss.toFixed(1)} MiB`;
 
 async function timeCalls(app: Awaited<ReturnType<typeof launchMossle>>, command: string, count: number): Promise<number[]> {
   return app.panel.evaluate<number[]>(`(async () => {
@@ -60,11 +74,16 @@ try {
   console.log(`window_surfaces lists ${listed.length} windows`);
   console.log('window_surfaces(30)', quantiles(await timeCalls(app, 'window_surfaces', 500)));
   console.log('desktop_snapshot   ', quantiles(await timeCalls(app, 'desktop_snapshot', 2000)), '(with 30 windows open)');
-  const memory = memoryOf(app.process.pid!);
-  console.log(`memory: host + ${memory.processes - 1} web engine processes: rss ${(memory.rss / 1024).toFixed(1)} MiB, peak ${(memory.peak / 1024).toFixed(1)} MiB`);
-  const host = memoryOf(app.process.pid!);
-  const own = readFileSync(`/proc/${app.process.pid}/status`, 'utf8');
-  console.log(`host process alone: rss ${(Number(/VmRSS:\s+(\d+)/.exec(own)![1]) / 1024).toFixed(1)} MiB, peak ${(Number(/VmHWM:\s+(\d+)/.exec(own)![1]) / 1024).toFixed(1)} MiB (${host.processes} processes)`);
+  // The process started is the supervisor; the host is its child, and the web engine's processes the host's.
+  const supervisor = app.process.pid!;
+  const host = applicationOf(supervisor);
+  if (!host) throw new Error('the host process was not found under the supervisor');
+  const engine = processTree(host).filter((pid) => pid !== host);
+  const whole = memoryOf([host, ...engine]);
+  console.log(`memory: host + ${whole.processes - 1} web engine processes: ${describeMemory(whole)}`);
+  console.log(`host process alone: ${describeMemory(memoryOf([host]))}`);
+  console.log(`web engine processes: ${engine.map((pid) => `${processRole(pid)} ${memoryOf([pid]).pss.toFixed(1)}`).join(', ')} MiB pss`);
+  console.log(`supervisor: ${describeMemory(memoryOf([supervisor]))}`);
 } finally {
   for (const x of xterms) x.close();
   await app.stop({ removeData: true });

@@ -5,15 +5,17 @@
  *   npm run bench:rest                         the working tree's build alone
  *   npm run bench:rest -- --compare [revision] main (or the revision) built in a temporary folder, run side
  *                                              by side with the working tree's build, with the ratios
- *   options: --seconds N (rest phase, default 120), --still-seconds N (default 60), --held-seconds N (default 60;
- *            the frame cost phases take half of it each),
- *            --drags N (default 40)
+ *   options: --seconds N (rest phase, default 120), --no-walk-seconds N (default 60), --still-seconds N (default 60),
+ *            --held-seconds N (default 60; the frame cost phases take half of it each), --drags N (default 40)
+ *
+ * A figure a build cannot give (a read-out older than it) is printed as missing, and the run goes on.
  *
  * For each build, on a desktop of its own, all builds at the same time (so both see the same machine load):
  *   - start-up: from starting the process to the pet window being mapped;
  *   - at rest: CPU per process and in all over the rest phase, which includes the pet's spontaneous walks
  *     (the same for every build: the first after 20 s, then every 52.5 s and more), and the tree's memory
  *     (PSS) at its end;
+ *   - at rest without walks: gravity off (the pet then takes no walk of its own), drawing and blinking as usual;
  *   - still and not drawing: spontaneous walks off, the pointer still, every GL draw call of the pet page
  *     made a no-op: what the rest costs besides drawing;
  *   - nothing moving: the animation paused, random blinks off, the pointer still, drawing as usual: what the pet
@@ -33,6 +35,7 @@ import { buildsFromArguments, numberOption, type BenchBuild } from './support/be
 import { dragLatencies, liftPet } from './support/dragLatency';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { TreeMeter, type ProcessUse } from './support/processFigures';
+import { numberReadOut, runIfPresent } from './support/pageReadOut';
 import { median, quantile } from './support/stats';
 
 interface TreeUse {
@@ -60,6 +63,8 @@ interface RestFigures {
   rest: TreeUse;
   restFrames: FramesDrawn;
   walks: number;
+  noWalks: TreeUse;
+  noWalkFrames: FramesDrawn;
   still: TreeUse;
   held: TreeUse;
   emptyFrames: FramePhase;
@@ -119,7 +124,23 @@ async function untilMapped(x11: X11, window: number): Promise<void> {
 /** Frames a second shown in the frame cost phases. */
 const FRAME_COST_RATE = 5;
 
-const framesDrawn = (app: MossleApp) => app.pet.evaluate<FramesDrawn>('(({ whole, facePart }) => ({ whole, facePart }))(window.petDebug.getState().framesDrawn)');
+const FRAMES_WHOLE = 'window.petDebug.getState().framesDrawn.whole';
+const FRAMES_FACE_PART = 'window.petDebug.getState().framesDrawn.facePart';
+
+async function framesDrawn(app: MossleApp): Promise<FramesDrawn> {
+  return { whole: await numberReadOut(app.pet, FRAMES_WHOLE), facePart: await numberReadOut(app.pet, FRAMES_FACE_PART) };
+}
+
+const framesBetween = (before: FramesDrawn, after: FramesDrawn): FramesDrawn => ({ whole: after.whole - before.whole, facePart: after.facePart - before.facePart });
+
+/** The tree's use over `seconds` of the page as it is, and the frames it drew meanwhile. */
+async function measureAsItIs(app: MossleApp, meter: TreeMeter, seconds: number): Promise<{ use: TreeUse; frames: FramesDrawn }> {
+  const before = await framesDrawn(app);
+  meter.start();
+  await sleep(seconds * 1000);
+  const use = meter.finish();
+  return { use, frames: framesBetween(before, await framesDrawn(app)) };
+}
 
 /**
  * Runs `tick` (a page expression) `FRAME_COST_RATE` times a second for the phase; `count` (a page expression)
@@ -129,11 +150,11 @@ async function measureFrames(app: MossleApp, meter: TreeMeter, seconds: number, 
   await app.pet.evaluate(`window.__frameTicks = setInterval(() => { ${tick}; }, ${1000 / FRAME_COST_RATE}); true`);
   try {
     await sleep(2000);
-    const before = await app.pet.evaluate<number>(count);
+    const before = await numberReadOut(app.pet, count);
     meter.start();
     await sleep(seconds * 1000);
     const use = meter.finish();
-    return { use, frames: (await app.pet.evaluate<number>(count)) - before };
+    return { use, frames: (await numberReadOut(app.pet, count)) - before };
   } finally {
     await app.pet.evaluate('clearInterval(window.__frameTicks); true');
   }
@@ -161,16 +182,18 @@ const PRESENT_EMPTY = `(() => {
  */
 async function measureHeld(app: MossleApp, probe: PetProbe, meter: TreeMeter, seconds: number): Promise<Pick<RestFigures, 'held' | 'emptyFrames' | 'poseFrames'>> {
   await probe.holdStill(true);
-  await app.pet.evaluate('window.eyeProjection.randomEnabled = false; true');
-  await waitFor(() => app.pet.evaluate<boolean>('!window.eyeProjection.blinking').then((done) => done || undefined), 'no blink playing');
+  // A build without the eyes' read-out blinks as it likes: its figure then holds its blinks.
+  if (await runIfPresent(app.pet, 'window.eyeProjection', 'window.eyeProjection.randomEnabled = false')) {
+    await waitFor(() => app.pet.evaluate<boolean>('!window.eyeProjection.blinking').then((done) => done || undefined), 'no blink playing');
+  }
   await sleep(3000);
   meter.start();
   await sleep(seconds * 1000);
   const held = meter.finish();
   const costSeconds = Math.max(10, seconds / 2);
   const emptyFrames = await measureFrames(app, meter, costSeconds, PRESENT_EMPTY, 'window.__emptyFrames ?? 0');
-  const poseFrames = await measureFrames(app, meter, costSeconds, 'window.petDebug.redraw()', 'window.petDebug.getState().framesDrawn.whole');
-  await app.pet.evaluate('window.eyeProjection.randomEnabled = true; true');
+  const poseFrames = await measureFrames(app, meter, costSeconds, 'window.petDebug.redraw()', FRAMES_WHOLE);
+  await runIfPresent(app.pet, 'window.eyeProjection', 'window.eyeProjection.randomEnabled = true');
   await probe.holdStill(false);
   return { held, emptyFrames, poseFrames };
 }
@@ -184,7 +207,21 @@ function msPerFrame(phase: FramePhase, held: TreeUse): number {
   return framesPerSecond >= FRAME_COST_RATE / 2 ? (1000 * (phase.use.cpu - held.cpu)) / framesPerSecond : Number.NaN;
 }
 
-async function measure(build: BenchBuild, options: { seconds: number; stillSeconds: number; heldSeconds: number; drags: number }): Promise<RestFigures> {
+interface RestOptions {
+  seconds: number;
+  noWalkSeconds: number;
+  stillSeconds: number;
+  heldSeconds: number;
+  drags: number;
+}
+
+/** Gravity off or on again, as the panel's switch does it; with it off the pet takes no walk of its own. */
+async function setGravity(app: MossleApp, enabled: boolean): Promise<void> {
+  const answer = await app.panel.invoke('pet_command', { command: { type: 'gravity', enabled } });
+  if (!answer.ok) throw new Error(`gravity ${enabled} refused: ${JSON.stringify(answer)}`);
+}
+
+async function measure(build: BenchBuild, options: RestOptions): Promise<RestFigures> {
   const desktop = await startVirtualDesktop();
   let app: MossleApp | undefined;
   try {
@@ -200,15 +237,15 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
 
     const meter = new TreeMeter(app.process.pid!);
     await app.pet.evaluate(SAME_WALKS);
-    const framesBefore = await framesDrawn(app);
-    meter.start();
-    await sleep(options.seconds * 1000);
-    const rest = meter.finish();
-    const framesAfter = await framesDrawn(app);
-    const restFrames = { whole: framesAfter.whole - framesBefore.whole, facePart: framesAfter.facePart - framesBefore.facePart };
+    const { use: rest, frames: restFrames } = await measureAsItIs(app, meter, options.seconds);
     const walks = await app.pet.evaluate<number>('window.__walks');
 
     await waitFor(async () => ((await probe.controller()).mode === 'idle' ? true : undefined), 'idle', 60_000);
+    await setGravity(app, false);
+    await sleep(3000);
+    const { use: noWalks, frames: noWalkFrames } = await measureAsItIs(app, meter, options.noWalkSeconds);
+    await setGravity(app, true);
+    await probe.settled('standing with gravity on again', 60_000);
     await app.pet.evaluate('window.desktopWorld.nextWalk = Infinity; true');
     await app.pet.evaluate(STOP_DRAWING);
     await sleep(3000);
@@ -224,7 +261,7 @@ async function measure(build: BenchBuild, options: { seconds: number; stillSecon
     await probe.settled('standing after the drop', 120_000);
 
     const snapshotMs = await timeSnapshots(app, 2000);
-    return { build, startupMs, rest, restFrames, walks, still, ...paused, dragMs: drag.fromStart, snapshotMs };
+    return { build, startupMs, rest, restFrames, walks, noWalks, noWalkFrames, still, ...paused, dragMs: drag.fromStart, snapshotMs };
   } finally {
     await app?.stop({ removeData: true });
     await desktop.stop();
@@ -274,6 +311,13 @@ function printTable(runs: RestFigures[]): void {
   rows.push(['at rest: frames drawn of the face alone, per second', (r) => r.restFrames.facePart / r.rest.seconds, 2]);
   rows.push(['at rest: PSS of the tree, MiB', (r) => r.rest.pss, 1]);
   for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);
+  rows.push(['at rest, no walks (gravity off): CPU of the tree, %', (r) => 100 * r.noWalks.cpu, 1]);
+  for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.noWalks.processes).get(role)?.cpu ?? 0), 1]);
+  for (const thread of HOST_THREADS) {
+    rows.push([`    host: ${thread}, CPU %`, (r) => 100 * (byRole(r.noWalks.processes).get('host')?.threads?.get(thread) ?? 0), 1]);
+  }
+  rows.push(['at rest, no walks: frames drawn whole, per second', (r) => r.noWalkFrames.whole / r.noWalks.seconds, 2]);
+  rows.push(['at rest, no walks: frames of the face alone, per second', (r) => r.noWalkFrames.facePart / r.noWalks.seconds, 2]);
   rows.push(['still, not drawing: CPU of the tree, %', (r) => 100 * r.still.cpu, 2]);
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.still.processes).get(role)?.cpu ?? 0), 2]);
   rows.push(['nothing moving: CPU of the tree, %', (r) => 100 * r.held.cpu, 2]);
@@ -287,7 +331,7 @@ function printTable(runs: RestFigures[]): void {
   printComparison(runs.map((r) => r.build.label), runs, rows);
   for (const run of runs) {
     const commit = run.build.commit ? ` at ${run.build.commit.slice(0, 12)}` : '';
-    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, nothing moving ${run.held.seconds.toFixed(0)} s, frame cost phases ${run.emptyFrames.use.seconds.toFixed(0)} s each (${run.emptyFrames.frames} empty frames, ${run.poseFrames.frames} drawn), ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
+    console.log(`${run.build.label}${commit}: rest phase ${run.rest.seconds.toFixed(0)} s, no walks ${run.noWalks.seconds.toFixed(0)} s, still phase ${run.still.seconds.toFixed(0)} s, nothing moving ${run.held.seconds.toFixed(0)} s, frame cost phases ${run.emptyFrames.use.seconds.toFixed(0)} s each (${run.emptyFrames.frames} empty frames, ${run.poseFrames.frames} drawn), ${run.dragMs.length} drag moves, ${run.snapshotMs.length} snapshots`);
   }
 }
 
@@ -295,6 +339,7 @@ export async function main(args: string[]): Promise<void> {
   const builds = buildsFromArguments(args);
   const options = {
     seconds: numberOption(args, '--seconds', 120),
+    noWalkSeconds: numberOption(args, '--no-walk-seconds', 60),
     stillSeconds: numberOption(args, '--still-seconds', 60),
     heldSeconds: numberOption(args, '--held-seconds', 60),
     drags: numberOption(args, '--drags', 40),

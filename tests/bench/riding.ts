@@ -3,17 +3,18 @@
  *
  *   npm run bench:riding                         the working tree's build alone
  *   npm run bench:riding -- --compare [revision] main (or the revision) side by side with the working tree
- *   options: --speed N (pixels per second, default 300), --distance N (pixels, default 300), --rounds N (default 3)
+ *   options: --speed N (pixels per second, default 300), --distance N (pixels, default 300), --rounds N (default 3),
+ *            --sideways (the xterm moves right and left again instead of down and up)
  *
- * The pet is carried onto an xterm's title bar; then xdotool moves the xterm down and up again at a steady speed,
- * and the X server is sampled every half millisecond: the distance between the xterm frame's top edge (the line
- * the pet stands on) and the pet's feet (the window's top plus 0.9375 of its height), median and p90, while the
- * window moves.
+ * The pet is carried onto an xterm's title bar; then xdotool moves the xterm down and up again (or right and
+ * left) at a steady speed, and the X server is sampled every half millisecond: the distance between the xterm
+ * frame's top edge (the line the pet stands on) and the pet's feet (the window's top plus 0.9375 of its height),
+ * median and p90, while the window moves; moving sideways, also how far the pet lags behind the place it held
+ * on the xterm.
  */
-import { spawn } from 'node:child_process';
-
 import { launchMossle, type MossleApp } from '../e2e/support/mossleApp';
 import { PetProbe } from '../e2e/support/petProbe';
+import { GLIDE_STEP_SECONDS, glideSteps, glideWindow } from '../e2e/support/windowGlide';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type X11, type Xterm } from '../e2e/support/x11';
 import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
@@ -25,8 +26,6 @@ import { watchWindows, type WindowRecord } from './support/windowWatch';
 /** Where the feet are in the pet window, as a fraction of its height from the top. */
 const FEET_RATIO = 0.5 + 2.45 / 5.6;
 const XTERM = { x: 300, y: 420, columns: 80, rows: 5 } as const;
-/** Time between two xdotool moves, seconds. */
-const STEP_SECONDS = 0.02;
 
 interface RidingFigures {
   build: BenchBuild;
@@ -35,6 +34,8 @@ interface RidingFigures {
   up: number[];
   /** Signed distances (positive: the feet above the edge), for the direction of the error. */
   signedDown: number[];
+  /** |shift| of the pet against the xterm from where it stood on it, while the window moves, pixels. */
+  lag: number[];
   /** The speed the window really moved at, pixels per second. */
   speed: number;
 }
@@ -72,32 +73,13 @@ async function putOnXterm(x11: X11, probe: PetProbe, xterm: Xterm): Promise<void
 }
 
 /**
- * Moves the xterm's frame in even steps from one y to another with one xdotool process: a move every 20 ms,
- * less the time each move takes xdotool (`overheadSeconds`, learnt from earlier glides).
- */
-function glideXterm(x11: X11, xterm: Xterm, x: number, fromY: number, toY: number, speed: number, overheadSeconds: number): Promise<void> {
-  const steps = Math.max(1, Math.round(Math.abs(toY - fromY) / (speed * STEP_SECONDS)));
-  const pause = Math.max(0, STEP_SECONDS - overheadSeconds).toFixed(4);
-  const args: string[] = [];
-  for (let i = 1; i <= steps; i++) {
-    // --sync: without it xdotool sends its moves in one batch at exit.
-    args.push('windowmove', '--sync', String(xterm.id), String(x), String(Math.round(fromY + ((toY - fromY) * i) / steps)));
-    if (i < steps) args.push('sleep', pause);
-  }
-  return new Promise((resolve, reject) => {
-    const child = spawn('xdotool', args, { env: x11.env, stdio: 'ignore' });
-    child.on('exit', (code) => (code === 0 ? resolve() : reject(new Error(`xdotool exited with ${code}`))));
-  });
-}
-
-/**
  * Signed distances between the edge and the feet, every 5 ms from the window's first move to its last (both
  * included), from the position records of the xterm (window 0; its frame lies `titleBar` pixels higher, a
  * negative number) and the pet window (window 1).
  */
-function distances(records: WindowRecord[], petHeight: number, titleBar: number, from: bigint, to: bigint): number[] {
+function distances(records: WindowRecord[], petHeight: number, titleBar: number, from: bigint, to: bigint): { feet: number[]; lag: number[] } {
   const moves = records.filter((r) => r.window === 0 && r.at >= from && r.at <= to);
-  if (moves.length < 2) return [];
+  if (moves.length < 2) return { feet: [], lag: [] };
   const start = moves[0].at;
   const end = moves.at(-1)!.at;
   const latest = (window: number, at: bigint) => {
@@ -105,16 +87,21 @@ function distances(records: WindowRecord[], petHeight: number, titleBar: number,
     for (const r of records) if (r.window === window && r.at <= at) found = r;
     return found;
   };
-  const samples: number[] = [];
+  const feet: number[] = [];
+  const lag: number[] = [];
+  const before = { edge: latest(0, from), pet: latest(1, from) };
+  const held = before.edge && before.pet ? before.pet.x - before.edge.x : 0;
   for (let at = start; at <= end; at += 5_000_000n) {
     const edge = latest(0, at);
     const pet = latest(1, at);
-    if (edge && pet) samples.push(edge.y + titleBar - (pet.y + petHeight * FEET_RATIO));
+    if (!edge || !pet) continue;
+    feet.push(edge.y + titleBar - (pet.y + petHeight * FEET_RATIO));
+    lag.push(Math.abs(pet.x - edge.x - held));
   }
-  return samples;
+  return { feet, lag };
 }
 
-async function measure(build: BenchBuild, options: { speed: number; distance: number; rounds: number }): Promise<RidingFigures> {
+async function measure(build: BenchBuild, options: { speed: number; distance: number; rounds: number; sideways: boolean }): Promise<RidingFigures> {
   const desktop = await startVirtualDesktop();
   let app: MossleApp | undefined;
   const x11 = desktop.x11;
@@ -135,26 +122,31 @@ async function measure(build: BenchBuild, options: { speed: number; distance: nu
     const down: number[] = [];
     const up: number[] = [];
     const signedDown: number[] = [];
+    const lag: number[] = [];
     let moved = 0;
     let movingSeconds = 0;
     let overhead = 0.005;
     try {
       const top = (await xterm.frame()).y;
+      // Down (or right) first, then back.
+      const away = options.sideways ? { x: XTERM.x + options.distance, y: top } : { x: XTERM.x, y: top + options.distance };
+      const home = { x: XTERM.x, y: top };
       for (let round = 0; round < options.rounds; round++) {
-        for (const [fromY, toY, into] of [
-          [top, top + options.distance, down],
-          [top + options.distance, top, up],
+        for (const [from, to, into] of [
+          [home, away, down],
+          [away, home, up],
         ] as const) {
           const started = process.hrtime.bigint();
-          await glideXterm(x11, xterm, XTERM.x, fromY, toY, options.speed, overhead);
+          await glideWindow(x11, xterm.id, from, to, options.speed, overhead);
           const ended = process.hrtime.bigint();
-          const steps = Math.max(1, Math.round(Math.abs(toY - fromY) / (options.speed * STEP_SECONDS)));
-          const pause = Math.max(0, STEP_SECONDS - overhead);
+          const steps = glideSteps(from, to, options.speed);
+          const pause = Math.max(0, GLIDE_STEP_SECONDS - overhead);
           overhead = Math.max(0, (Number(ended - started) / 1e9 - pause * (steps - 1)) / steps);
-          const signed = distances(watch.records, petHeight, titleBar, started, ended);
+          const { feet: signed, lag: shifted } = distances(watch.records, petHeight, titleBar, started, ended);
           into.push(...signed.map(Math.abs));
           if (into === down) signedDown.push(...signed);
-          moved += Math.abs(toY - fromY);
+          lag.push(...shifted);
+          moved += Math.hypot(to.x - from.x, to.y - from.y);
           movingSeconds += Number(ended - started) / 1e9;
           // The pet comes to rest on the edge before the next glide.
           await sleep(1500);
@@ -165,7 +157,7 @@ async function measure(build: BenchBuild, options: { speed: number; distance: nu
     } finally {
       watch.stop();
     }
-    return { build, down, up, signedDown, speed: moved / movingSeconds };
+    return { build, down, up, signedDown, lag, speed: moved / movingSeconds };
   } finally {
     xterm.close();
     await app?.stop({ removeData: true });
@@ -179,17 +171,25 @@ export async function main(args: string[]): Promise<void> {
     speed: numberOption(args, '--speed', 300),
     distance: numberOption(args, '--distance', 300),
     rounds: numberOption(args, '--rounds', 3),
+    sideways: args.includes('--sideways'),
   };
+  const [there, back] = options.sideways ? ['right', 'left'] : ['down', 'up'];
   const runs = await measureSideBySide(builds, (build) => measure(build, options));
   const rows: FigureRow<RidingFigures>[] = [
     ['window speed, px/s', (r) => r.speed, 0],
-    ['moving down: |edge − feet| median, px', (r) => median(r.down), 1],
-    ['moving down: |edge − feet| p90, px', (r) => quantile(r.down, 0.9), 1],
-    ['moving down: edge − feet median (feet above > 0), px', (r) => median(r.signedDown), 1],
-    ['moving up: |edge − feet| median, px', (r) => median(r.up), 1],
-    ['moving up: |edge − feet| p90, px', (r) => quantile(r.up, 0.9), 1],
+    [`moving ${there}: |edge − feet| median, px`, (r) => median(r.down), 1],
+    [`moving ${there}: |edge − feet| p90, px`, (r) => quantile(r.down, 0.9), 1],
+    [`moving ${there}: edge − feet median (feet above > 0), px`, (r) => median(r.signedDown), 1],
+    [`moving ${back}: |edge − feet| median, px`, (r) => median(r.up), 1],
+    [`moving ${back}: |edge − feet| p90, px`, (r) => quantile(r.up, 0.9), 1],
     ['both: |edge − feet| median, px', (r) => median([...r.down, ...r.up]), 1],
     ['both: |edge − feet| p90, px', (r) => quantile([...r.down, ...r.up], 0.9), 1],
+    ...(options.sideways
+      ? ([
+          ['both: |shift from its place on the xterm| median, px', (r) => median(r.lag), 1],
+          ['both: |shift from its place on the xterm| p90, px', (r) => quantile(r.lag, 0.9), 1],
+        ] as FigureRow<RidingFigures>[])
+      : []),
   ];
   printComparison(runs.map((r) => r.build.label), runs, rows);
 }

@@ -272,6 +272,40 @@ describe.each(WINDOW_MANAGERS)('under %s', (windowManager) => {
       }, 'back on the floor once the xterm is gone', 20_000);
     });
 
+    test('with gravity off, let go in the air, it stands where it was let go and breathes', async () => {
+      await probe.settled();
+      const gravity = async (enabled: boolean) => {
+        expect(await app.panel.invoke('pet_command', { command: { type: 'gravity', enabled } })).toMatchObject({ ok: true });
+        await waitFor(async () => ((await probe.controller()).gravityEnabled === enabled ? true : undefined), `gravity ${enabled ? 'on' : 'off'}`);
+      };
+      await gravity(false);
+      try {
+        const grabbed = await lift();
+        const above = { x: grabbed.x, y: grabbed.y - 150 };
+        await glide(grabbed, above, 10);
+        await gripUnder(above);
+        await x11().mouseUp();
+        const scene = await waitFor(async () => {
+          const [state, scene] = await Promise.all([probe.controller(), probe.scene()]);
+          return state.mode === 'idle' && scene.mode === 'breath' ? scene : undefined;
+        }, 'standing and breathing in the air');
+        expect(scene.clip).toBe('Idle_Loop');
+        expect((await probe.controller()).ground).toBeNull();
+        // The hanging sway and the carry's turn ease out: it stands upright, facing the front, where it was let go.
+        await waitFor(async () => {
+          const { rootRotation, liftPhysics } = await probe.scene();
+          return rootRotation.every((angle) => Math.abs(angle) < 0.01) && liftPhysics.weight < 0.01 ? true : undefined;
+        }, 'standing upright, facing the front');
+        await x11().screenshot(`/tmp/mossle-carry-gravity-off-${windowManager}.png`);
+      } finally {
+        await gravity(true);
+      }
+      await waitFor(async () => {
+        const state = await probe.controller();
+        return state.mode === 'idle' && state.ground?.kind === 'floor' ? true : undefined;
+      }, 'back on the floor with gravity on', 20_000);
+    });
+
     test('let go mostly off screen, it lands and comes to rest with enough of it visible, walking back when it shows too little', async () => {
       await probe.settled();
       // The silhouette is not symmetric about the grip (at the neck): it goes to the screen edge where standing

@@ -160,6 +160,70 @@ describe('the face under the mouse', () => {
     }));
 });
 
+describe('blinks at their real rate', () => {
+  interface BlinkLog {
+    /** Page time of the click's blink, ms. */
+    blinkAt: number;
+    /** Each eye update while the blink played: page time (ms) and the left eye's frame after it. */
+    updates: { at: number; frame: number }[];
+  }
+
+  /** Logs the page time of the next blink and the frame each eye update shows until it is over. */
+  async function logNextBlink(): Promise<void> {
+    await app.pet.evaluate(`(() => {
+      const eyes = window.eyeProjection;
+      window.blinkLog = { blinkAt: null, updates: [] };
+      if (window.blinkLogWrapped) return true;
+      window.blinkLogWrapped = true;
+      const update = eyes.update.bind(eyes);
+      const blink = eyes.blink.bind(eyes);
+      eyes.update = (seconds) => {
+        update(seconds);
+        if (blinkLog.blinkAt !== null) blinkLog.updates.push({ at: performance.now(), frame: eyes.frame.left });
+      };
+      eyes.blink = (side, reason) => {
+        if (blinkLog.blinkAt === null) blinkLog.blinkAt = performance.now();
+        blink(side, reason);
+      };
+      return true;
+    })()`);
+  }
+
+  test.each([
+    ['paused (the page sleeps up to a second between frames)', true],
+    ['at rest (ten frames a second)', false],
+  ])('%s, every click on the head blinks from its first frame, in step with the time since the click', async (_name, paused) => {
+    const resting = await probe.settled();
+    if (paused) await probe.holdStill();
+    await app.pet.evaluate('(window.eyeProjection.setConfig({ animationFPS: 30 }), true)');
+    try {
+      for (let click = 0; click < 5; click += 1) {
+        // Clicks in turn left and right of the forehead's middle: two presses in one place in quick succession
+        // would be a double click.
+        const head = await probe.facePoint(FOREHEAD[0] + (click % 2 === 0 ? -60 : 60), FOREHEAD[1]);
+        expect(head.pick).toMatchObject({ head: true });
+        await probe.pointAt(head);
+        await logNextBlink();
+        await x11().click(head.x, head.y);
+        await framesSeenOnceSettled();
+        const log = await waitFor(
+          () => app.pet.evaluate<BlinkLog | null>('blinkLog.blinkAt !== null && !eyeProjection.blinking ? blinkLog : null').then((l) => l ?? undefined),
+          `blink ${click + 1} over`,
+        );
+        // A blink never runs ahead of the time since its click (one frame of slack for the page clock's
+        // rounding): a page that slept before the click must not count its sleep into the blink.
+        const ahead = log.updates.filter(({ at, frame }) => frame > Math.floor(((at - log.blinkAt) / 1000) * 30) + 1);
+        expect(ahead, `blink ${click + 1}: frames ahead of time`).toEqual([]);
+        expect(log.updates.some(({ frame }) => frame >= 3 && frame <= 6), `blink ${click + 1} closed the eyes: ${JSON.stringify(log.updates)}`).toBe(true);
+      }
+      expect((await probe.controller()).ground!.id).toBe(resting.ground!.id);
+    } finally {
+      await app.pet.evaluate('(window.eyeProjection.setConfig({ animationFPS: 4 }), true)');
+      if (paused) await probe.holdStill(false);
+    }
+  });
+});
+
 describe('the face as it looks', () => {
   test('at rest: an amber iris on each side of the head', () =>
     standingStill(async () => {
@@ -203,9 +267,13 @@ describe('the face as it looks', () => {
         const { mode, dragging, gestureId, dragTurnTarget, rootRotation } = await probe.scene();
         throw new Error(`${error.message}: ${JSON.stringify({ mode, dragging, gestureId, dragTurnTarget, rootRotation, controller: await probe.controller() })}`);
       });
-      const pixel = await shoot('carried-45');
-      // The near eye (the character's left, the picture's right) faces the viewer.
-      expect(pixel(await probe.facePoint(...IRIS.right)), 'near iris').toSatisfy(isAmber);
+      // The near eye (the character's left, the picture's right) faces the viewer. The picture on screen
+      // follows the turned pose within the compositor's next paint, and a random blink may be under way.
+      await waitFor(async () => {
+        const iris = await probe.facePoint(...IRIS.right);
+        const pixel = await shoot('carried-45');
+        return isAmber(pixel(iris)) ? true : undefined;
+      }, 'the near iris amber on the turned head');
     } finally {
       await x11().mouseUp();
     }

@@ -1,6 +1,7 @@
 /**
  * Two monitors side by side with the panel strip on the left one only: each display has its own work area,
- * so the pet stands on the strip's top edge on the left monitor and on the bottom of the right one.
+ * so the pet stands on the strip's top edge on the left monitor and on the bottom of the right one (its
+ * window's empty strip under the soles hanging past that monitor's bottom edge).
  */
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
@@ -62,9 +63,10 @@ describe('two monitors with a panel strip on one', () => {
       world.drop();
       return true;
     })()`);
-    const right = await standingOn(SCREEN.height - 0.0625 * 391, 'standing on the right monitor');
+    const right = await standingOn(SCREEN.height, 'standing on the right monitor');
     expect(right.ground).toMatchObject({ id: 'floor:1', kind: 'floor' });
     const window = await desktop.x11.windowInfo(app.petWindow);
-    expect(window.y + window.height).toBe(SCREEN.height);
+    expect(window.y).toBe(Math.round(SCREEN.height - 0.9375 * 391));
+    expect(window.y + window.height).toBeGreaterThan(SCREEN.height);
   });
 });

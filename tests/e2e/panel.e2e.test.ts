@@ -90,24 +90,25 @@ describe('the menu panel', () => {
     }
   });
 
-  test('each size resizes the pet window to its height and is marked', async () => {
-    const sizes: [string, number, number][] = [
-      ['1x', 160, 196],
-      ['2x', 320, 391],
-      ['3x', 480, 587],
-      ['4x', 640, 782],
-      ['5x', 800, 978],
-      ['super big cup', 1600, 1956],
-      ['2x again', 320, 391],
+  test('each size resizes the pet window to its height, or the largest that fits the work area, and is marked', async () => {
+    // The work area is 770 pixels high: from 4x on (782 high) the window is drawn at 3x, the size chosen marked.
+    const sizes: [string, number, number, number][] = [
+      ['1x', 160, 160, 196],
+      ['2x', 320, 320, 391],
+      ['3x', 480, 480, 587],
+      ['4x', 640, 480, 587],
+      ['5x', 800, 480, 587],
+      ['super big cup', 1600, 480, 587],
+      ['2x again', 320, 320, 391],
     ];
-    for (const [label, width, height] of sizes) {
+    for (const [label, width, drawnWidth, height] of sizes) {
       await menu.openAt(200, 150);
       await menu.choose(`[data-width="${width}"]`, 'sizes');
       await menu.hidden();
       const info = await waitFor(async () => {
         const i = await probe.window();
-        return i.width === width && i.height === height ? i : undefined;
-      }, `pet window ${width} × ${height} (${label})`);
+        return i.width === drawnWidth && i.height === height ? i : undefined;
+      }, `pet window ${drawnWidth} × ${height} (${label})`);
       expect(info.mapState).toBe('IsViewable');
       await menu.marked(`[data-width="${width}"]`);
       expect(await menu.evaluate('document.querySelectorAll("[data-width].active").length')).toBe(1);

@@ -66,7 +66,9 @@ describe('a settings revision from the future', () => {
     expect(app.output()).not.toContain('save_settings');
 
     await restart();
-    expect((await probe.window()).width).toBe(640);
+    // 640 is kept as the size chosen; its window (782 high) is taller than the 770-pixel work area, so it is drawn at 480.
+    expect((await probe.window()).width).toBe(480);
+    expect(await app.pet.evaluate(`JSON.parse(localStorage.getItem('pet-settings-v1')).width`)).toBe(640);
     const controller = await app.pet.evaluate<{ gravityEnabled: boolean; x: number }>(`({ gravityEnabled: window.desktopWorld.gravityEnabled, x: window.desktopWorld.x })`);
     expect(controller).toEqual({ gravityEnabled: false, x: saved.position.x });
   });

@@ -253,7 +253,7 @@ describe('updating an installed Mossle', () => {
       await waitFor(async () => (trial() ? undefined : true), 'the end of the trial', 180_000);
       figures['trial: pet shown to kept'] = `${(Date.now() / 1000 - shown).toFixed(0)} s`;
       expect(link(prefix, 'current')).toBe(NEW);
-      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'mossle-launcher', 'previous'].sort());
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, NEW, 'current', 'installed-files', 'mossle-launcher', 'previous'].sort());
     } finally {
       await restarted?.stop();
       await app.stop();
@@ -294,7 +294,7 @@ describe('updating an installed Mossle', () => {
       expect(await app.panel.evaluate('document.getElementById("retry").hidden')).toBe(false);
       expect(await app.panel.evaluate('document.getElementById("upgrade").hidden')).toBe(true);
       expect(link(prefix, 'current')).toBe(OLD);
-      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'mossle-launcher'].sort());
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'installed-files', 'mossle-launcher'].sort());
     } finally {
       await app.stop();
     }
@@ -399,7 +399,7 @@ describe('updating an installed Mossle', () => {
       expect(seconds).toBeLessThan(slow.size * 5);
       expect(await app.panel.evaluate('document.getElementById("retry").hidden')).toBe(false);
       expect(link(prefix, 'current')).toBe(OLD);
-      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'mossle-launcher'].sort());
+      expect(readdirSync(tree(prefix)).sort()).toEqual([OLD, 'current', 'installed-files', 'mossle-launcher'].sort());
     } finally {
       await app.stop({ removeData: true });
     }

@@ -1,9 +1,11 @@
-import { inflateSync } from 'node:zlib';
+import { inflateRawSync, inflateSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
 import { BRAND_HEIGHT, BRAND_STROKE, BRAND_WIDTH, brandLayout, brandMarkSvg } from './brandMark';
 import { crc32, encodePng } from './pngEncoder';
 import { unitStar } from './starOutline';
-import { TRAY_SIZE, trayIconPng } from './trayIcon';
+import { deflateFixed } from './fixedDeflate';
+import { PORTRAIT_COLOURS, PORTRAIT_SIZE } from './headPortrait';
+import { APP_ICON_SIZES, fittedShapes, portraitPixels, portraitPng, portraitSvg, rimWidth } from './portraitIcon';
 
 /** Reads an 8-bit RGBA PNG without filters (what the encoder writes), checking every chunk's CRC. */
 function decodePng(png: Uint8Array): { width: number; height: number; rgba: Uint8Array } {
@@ -65,35 +67,143 @@ describe('brand mark', () => {
   });
 });
 
-describe('tray image', () => {
-  const { width, height, rgba } = decodePng(trayIconPng());
+/** WCAG relative luminance of an 8-bit sRGB colour. */
+function luminance(rgb: readonly number[]): number {
+  const linear = (c: number) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+  return 0.2126 * linear(rgb[0]!) + 0.7152 * linear(rgb[1]!) + 0.0722 * linear(rgb[2]!);
+}
 
-  it('is a 64 × 64 RGBA image of 16384 bytes, every pixel white', () => {
-    expect([width, height]).toEqual([TRAY_SIZE, TRAY_SIZE]);
-    expect(rgba.length).toBe(16384);
-    for (let i = 0; i < rgba.length; i += 4) expect([rgba[i], rgba[i + 1], rgba[i + 2]]).toEqual([255, 255, 255]);
-  });
+// Drawing every size is plain CPU work: on a machine kept busy by other work it takes many times longer.
+const DRAWING_LIMIT_MS = 120_000;
 
-  it('draws with alpha only: an outline around a clear face with two closed-eye arcs', () => {
-    const alpha = (x: number, y: number) => rgba[(y * width + x) * 4 + 3]!;
-    // Clear corners and centre, solid on the outline at the sides and on the eyes' lower arcs.
-    const cases: [string, number, number, 'clear' | 'ink'][] = [
-      ['corner', 0, 0, 'clear'],
-      ['centre above the eyes', 32, 22, 'clear'],
-      ['inside the left eye arc', 22, 34, 'clear'],
-      ['left side of the outline', 1, 32, 'ink'],
-      ['bottom of the left eye arc', 22, 38, 'ink'],
-      ['bottom of the right eye arc', 41, 38, 'ink'],
-    ];
-    for (const [label, x, y, expected] of cases) {
-      if (expected === 'clear') expect(alpha(x, y), label).toBe(0);
-      else expect(alpha(x, y), label).toBeGreaterThan(200);
+describe('application icon and tray image', () => {
+  const backgrounds: [string, number[]][] = [
+    ['white menu', [255, 255, 255]],
+    ['light panel', [236, 236, 236]],
+    ['grey panel', [128, 128, 128]],
+    ['dark panel', [43, 43, 43]],
+    ['black menu', [0, 0, 0]],
+  ];
+
+  it('is an RGBA PNG of its size at every size', () => {
+    for (const size of APP_ICON_SIZES) {
+      const image = decodePng(portraitPng(size));
+      expect([image.width, image.height], `${size}`).toEqual([size, size]);
+      // Clear corners: the picture is the head, not a tile.
+      expect(image.rgba[3], `${size}`).toBe(0);
     }
+  }, DRAWING_LIMIT_MS);
+
+  it('stands out whole from light, grey and dark panels and menus at tray and menu sizes', () => {
+    for (const size of [16, 22, 24, 32, 48, 64]) {
+      const rgba = portraitPixels(size);
+      for (const [label, background] of backgrounds) {
+        // Pixels of the icon that differ from the background by a contrast ratio of at least 3, and how far
+        // they reach across the icon's own extent (a white-only image on a light panel has none).
+        let covered = 0;
+        let distinct = 0;
+        const own = { minX: size, maxX: -1, minY: size, maxY: -1 };
+        const seen = { minX: size, maxX: -1, minY: size, maxY: -1 };
+        const grow = (box: typeof own, x: number, y: number) =>
+          Object.assign(box, { minX: Math.min(box.minX, x), maxX: Math.max(box.maxX, x), minY: Math.min(box.minY, y), maxY: Math.max(box.maxY, y) });
+        const lb = luminance(background);
+        for (let y = 0; y < size; y++) {
+          for (let x = 0; x < size; x++) {
+            const at = (y * size + x) * 4;
+            const a = rgba[at + 3]! / 255;
+            const shown = [0, 1, 2].map((k) => rgba[at + k]! * a + background[k]! * (1 - a));
+            const l = luminance(shown);
+            if (a > 0.5) covered++, grow(own, x, y);
+            if ((Math.max(l, lb) + 0.05) / (Math.min(l, lb) + 0.05) >= 3) distinct++, grow(seen, x, y);
+          }
+        }
+        const where = `${size} px on a ${label}`;
+        expect(distinct / covered, where).toBeGreaterThan(0.35);
+        expect((seen.maxX - seen.minX + 1) / (own.maxX - own.minX + 1), where).toBeGreaterThan(0.8);
+        expect((seen.maxY - seen.minY + 1) / (own.maxY - own.minY + 1), where).toBeGreaterThan(0.8);
+      }
+    }
+  }, DRAWING_LIMIT_MS);
+
+  it('shows the character: amber eyes either side under the fringe, dark hair above, a tan face below', () => {
+    const hue = (rgb: readonly number[]) => {
+      const [r, g, b] = rgb.map((c) => c / 255) as [number, number, number];
+      const max = Math.max(r, g, b);
+      const d = max - Math.min(r, g, b);
+      if (d === 0) return 0;
+      const h = max === r ? ((g - b) / d) % 6 : max === g ? (b - r) / d + 2 : (r - g) / d + 4;
+      return (h * 60 + 360) % 360;
+    };
+    for (const size of [22, 64, 256]) {
+      const { shapes } = fittedShapes(size);
+      const rgba = portraitPixels(size);
+      const toPixels = size / PORTRAIT_SIZE;
+      const centreOf = (name: string) => {
+        const points = shapes.find((s) => s.name === name)!.points;
+        return { x: points.reduce((sum, p) => sum + p.x, 0) / points.length, y: points.reduce((sum, p) => sum + p.y, 0) / points.length };
+      };
+      const colourAt = (p: { x: number; y: number }) => {
+        const at = (Math.floor(p.y * toPixels) * size + Math.floor(p.x * toPixels)) * 4;
+        return [rgba[at]!, rgba[at + 1]!, rgba[at + 2]!, rgba[at + 3]!];
+      };
+      for (const side of ['left', 'right']) {
+        // The iris below its centre (the light sits at the centre): amber, bright, opaque.
+        const eye = centreOf(`${side} eye`);
+        const iris = colourAt({ x: eye.x, y: eye.y + 9 });
+        expect(hue(iris), `${size} ${side} iris hue`).toBeGreaterThan(25);
+        expect(hue(iris), `${size} ${side} iris hue`).toBeLessThan(50);
+        expect(luminance(iris), `${size} ${side} iris`).toBeGreaterThan(0.35);
+      }
+      const hair = colourAt(centreOf('hairline'));
+      expect(luminance(hair), `${size} hair`).toBeLessThan(0.05);
+      const face = centreOf('face');
+      const chin = colourAt({ x: face.x, y: face.y + 40 });
+      expect(luminance(chin), `${size} chin`).toBeGreaterThan(0.2);
+      expect(hue(chin), `${size} chin hue`).toBeLessThan(40);
+    }
+  }, DRAWING_LIMIT_MS);
+
+  it('has a scalable version of the same drawing', () => {
+    const svg = portraitSvg();
+    expect(svg.startsWith('<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">')).toBe(true);
+    // The rim under every shape of the silhouette, then every shape drawn at 256 px, in order.
+    const drawn = fittedShapes(256).shapes;
+    expect(svg.match(/<path /g)).toHaveLength(drawn.length + drawn.filter((s) => s.outline).length);
+    for (const colour of [PORTRAIT_COLOURS.rim, PORTRAIT_COLOURS.hair, PORTRAIT_COLOURS.iris, PORTRAIT_COLOURS.clip]) expect(svg).toContain(colour);
   });
 
-  it('round-trips arbitrary pixels through the encoder', () => {
+  it('leaves out what would only blur at small sizes', () => {
+    const names = (size: number) => fittedShapes(size).shapes.map((s) => s.name);
+    expect(names(16)).not.toContain('mouth');
+    expect(names(16)).not.toContain('clip');
+    expect(names(16)).toContain('left eye');
+    expect(names(64)).toContain('mouth');
+    expect(rimWidth(16)).toBe(1);
+    expect(rimWidth(256)).toBeGreaterThan(7);
+  });
+});
+
+describe('PNG encoder', () => {
+  it('round-trips arbitrary pixels', () => {
     const pixels = Uint8Array.from({ length: 3 * 2 * 4 }, (_, i) => (i * 37) % 256);
     const decoded = decodePng(encodePng(3, 2, pixels));
     expect(Array.from(decoded.rgba)).toEqual(Array.from(pixels));
+  });
+
+  it('compresses with a deflate that any inflater reads back', () => {
+    let seed = 7;
+    const random = () => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 16) & 0xff;
+    const inputs: [string, Uint8Array][] = [
+      ['empty', new Uint8Array(0)],
+      ['one byte', Uint8Array.of(42)],
+      ['noise', Uint8Array.from({ length: 5000 }, random)],
+      ['long runs', Uint8Array.from({ length: 70000 }, (_, i) => (i < 40000 ? 0 : i % 7))],
+      ['repeats far apart', Uint8Array.from({ length: 90000 }, (_, i) => (i % 30000) % 251)],
+    ];
+    for (const [label, input] of inputs) {
+      const packed = deflateFixed(input);
+      expect(Array.from(inflateRawSync(packed)), label).toEqual(Array.from(input));
+    }
+    expect(deflateFixed(new Uint8Array(100000)).length).toBeLessThan(2000);
   });
 });

@@ -1,7 +1,9 @@
 /**
- * A minimal PNG writer for 8-bit RGBA images. The image data goes into stored (uncompressed) deflate
- * blocks: the bytes then depend on nothing but the pixels, whatever zlib build Node carries.
+ * A minimal PNG writer for 8-bit RGBA images. The image data is compressed by our own deflate
+ * (fixedDeflate.ts): the bytes then depend on nothing but the pixels, whatever zlib build Node carries.
  */
+import { deflateFixed } from './fixedDeflate';
+
 const SIGNATURE = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a);
 
 const CRC_TABLE = (() => {
@@ -41,24 +43,13 @@ function chunk(type: string, data: Uint8Array): Uint8Array {
   return out;
 }
 
-function storedZlib(raw: Uint8Array): Uint8Array {
-  const blocks = Math.max(1, Math.ceil(raw.length / 65535));
-  const out = new Uint8Array(2 + raw.length + blocks * 5 + 4);
+function zlib(raw: Uint8Array): Uint8Array {
+  const deflated = deflateFixed(raw);
+  const out = new Uint8Array(2 + deflated.length + 4);
   out[0] = 0x78;
   out[1] = 0x01;
-  let at = 2;
-  for (let b = 0; b < blocks; b++) {
-    const start = b * 65535;
-    const length = Math.min(65535, raw.length - start);
-    out[at] = b === blocks - 1 ? 1 : 0;
-    out[at + 1] = length & 0xff;
-    out[at + 2] = length >>> 8;
-    out[at + 3] = ~length & 0xff;
-    out[at + 4] = (~length >>> 8) & 0xff;
-    out.set(raw.subarray(start, start + length), at + 5);
-    at += 5 + length;
-  }
-  new DataView(out.buffer).setUint32(at, adler32(raw));
+  out.set(deflated, 2);
+  new DataView(out.buffer).setUint32(2 + deflated.length, adler32(raw));
   return out;
 }
 
@@ -72,7 +63,7 @@ export function encodePng(width: number, height: number, rgba: Uint8Array): Uint
   header.set([8, 6, 0, 0, 0], 8); // 8 bits, RGBA, deflate, no filter choice, no interlace
   const raw = new Uint8Array(height * (1 + width * 4));
   for (let y = 0; y < height; y++) raw.set(rgba.subarray(y * width * 4, (y + 1) * width * 4), y * (1 + width * 4) + 1);
-  const parts = [SIGNATURE, chunk('IHDR', header), chunk('IDAT', storedZlib(raw)), chunk('IEND', new Uint8Array(0))];
+  const parts = [SIGNATURE, chunk('IHDR', header), chunk('IDAT', zlib(raw)), chunk('IEND', new Uint8Array(0))];
   const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
   let at = 0;
   for (const part of parts) {

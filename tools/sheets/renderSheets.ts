@@ -4,7 +4,7 @@ import { createServer } from 'vite';
 import { buildCharacterGlb } from '../character/buildCharacter';
 import { garmentCatalogueText } from '../garments/garmentCatalogue';
 import { brandMarkSvg } from '../logo/brandMark';
-import { trayIconPng } from '../logo/trayIcon';
+import { portraitPng } from '../logo/portraitIcon';
 import { SHEETS } from './sheetPlan';
 import { launchHeadlessChromium } from '../headlessChromium';
 
@@ -76,18 +76,30 @@ export async function main(args: readonly string[]): Promise<void> {
   }
 }
 
-/** The brand mark and the tray image (as a template image is shown: black on light, white on dark bars). */
+/**
+ * The brand mark; the application icon and tray image on light and dark panels and in light and dark
+ * menus, at the sizes they are shown (and enlarged pixel for pixel beside them), and the large sizes.
+ */
 function logoSheetHtml(): string {
   const svg = `data:image/svg+xml;base64,${Buffer.from(brandMarkSvg()).toString('base64')}`;
-  const png = `data:image/png;base64,${Buffer.from(trayIconPng()).toString('base64')}`;
-  const tray = (size: number, background: string, colour: string) =>
-    `<div style="background:${background};padding:8px;display:inline-block;margin:6px">` +
-    `<div style="width:${size}px;height:${size}px;background:${colour};-webkit-mask:url(${png}) center/contain no-repeat;image-rendering:pixelated"></div></div>`;
+  const png = (size: number) => `data:image/png;base64,${Buffer.from(portraitPng(size)).toString('base64')}`;
+  const icon = (size: number, zoom = 1) =>
+    `<img src="${png(size)}" width="${size * zoom}" height="${size * zoom}" style="image-rendering:pixelated;vertical-align:middle;margin:0 6px">`;
+  const panel = (background: string) =>
+    `<div style="background:${background};padding:4px 8px;display:inline-block;margin:6px">` +
+    [16, 22, 24, 32].map((size) => icon(size)).join('') + [22, 24].map((size) => icon(size, 4)).join('') + '</div>';
+  const menu = (background: string, ink: string) =>
+    `<div style="background:${background};color:${ink};display:inline-block;margin:6px;padding:6px 0;border-radius:6px;box-shadow:0 2px 8px #0004;min-width:220px">` +
+    [16, 22, 24, 32].map((size) => `<div style="padding:4px 12px">${icon(size)}Mossle · ${size} px</div>`).join('') + '</div>';
   return `<!doctype html><body style="margin:0;font:13px system-ui"><div id="sheet" style="display:inline-block;padding:10px;background:#fff">
     <div>brand-mark.svg at 826 × 703, 38 px and 28 px</div>
     <img src="${svg}" style="width:413px;border:1px solid #ddd"> <img src="${svg}" style="width:38px"> <img src="${svg}" style="width:28px">
-    <div>tray-icon.png (alpha as a template): 22 px, 64 px and 256 px on light and dark menu bars</div>
-    ${tray(22, '#ececec', '#000')}${tray(64, '#ececec', '#000')}${tray(256, '#ececec', '#000')}
-    ${tray(22, '#2b2b2b', '#fff')}${tray(64, '#2b2b2b', '#fff')}${tray(256, '#2b2b2b', '#fff')}
+    <div>icons/mossle-*.png (application icon and tray image) on light and dark panels: 16, 22, 24, 32 px, then 22 and 24 px enlarged</div>
+    ${panel('#ececec')}<br>${panel('#2b2b2b')}<br>${panel('#3b6ea5')}
+    <div>in light and dark menus</div>
+    ${menu('#ffffff', '#222')}${menu('#2d2d2d', '#eee')}
+    <div>48, 64, 128 and 256 px on light and dark</div>
+    <div style="background:#f5f5f5;display:inline-block;padding:8px">${[48, 64, 128, 256].map((size) => icon(size)).join('')}</div>
+    <div style="background:#1e1e1e;display:inline-block;padding:8px">${[48, 64, 128, 256].map((size) => icon(size)).join('')}</div>
   </div></body>`;
 }

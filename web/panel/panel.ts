@@ -4,6 +4,7 @@
  */
 import { getHost, hostConnected } from '../shared/host';
 import { getPlatformServices } from '../shared/platformServices';
+import { DesktopNote } from './menu/desktopNote';
 import { PanelMenu } from './menu/panelMenu';
 import { PanelHost, toPanelPage } from './panelHost';
 import { PanelShapeReporter } from './menu/panelShapeReporter';
@@ -37,6 +38,7 @@ async function start(): Promise<void> {
     return;
   }
 
+  const desktopNote = new DesktopNote({ menu: document.querySelector<HTMLElement>('#menu')!, fetchNotes: () => host.desktopNotes() });
   const askForStatus = () => host.petCommand({ type: 'status' }).catch((error) => console.error('[panel] status:', error));
   const show = (page: unknown) => {
     const shown = toPanelPage(page);
@@ -47,7 +49,11 @@ async function start(): Promise<void> {
   host.listen('pet-status', (status) => menu.showStatus(status));
   host.listen('camera-status', (state) => menu.followNote.cameraStatus(state));
   host.listen('panel-anchor', (anchor) => navigation.setAnchor(toAnchor(anchor)));
-  host.listen('panel-page', show);
+  host.listen('panel-page', (page) => {
+    show(page);
+    // Each real showing of the menu (the first page, chosen at start, is shown while the panel is still hidden).
+    if (toPanelPage(page) === 'menu') void desktopNote.refresh();
+  });
   // Clicks pass through the window around the card; without a compositing manager nothing else of it is drawn.
   new PanelShapeReporter({ host }).start();
   show(await host.panelPage().catch((error) => (console.error('[panel] panel_page:', error), 'menu')));

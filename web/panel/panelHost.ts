@@ -42,6 +42,11 @@ export class PanelHost {
     return this.skippedOutside('set_panel_shape', { rects });
   }
 
+  /** The host's notes about the desktop (names, shown once each); none outside the application. */
+  async desktopNotes(): Promise<unknown> {
+    return this.host.present ? this.host.invoke('desktop_notes') : [];
+  }
+
   /** The page the host wants shown ("menu" when it answers anything else). */
   async panelPage(): Promise<PanelPage> {
     return toPanelPage(await this.host.invoke('panel_page'));

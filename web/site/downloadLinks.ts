@@ -38,6 +38,21 @@ export const DownloadEntries: readonly DownloadEntry[] = Object.freeze([
     file: `Mossle_${APP_VERSION}_x64.dmg`,
     download: false,
   },
+  // The two Linux files that scripts/release.sh makes, where it says to publish them.
+  {
+    title: 'Linux · Debian / Ubuntu',
+    note: '64 位 · .deb 软件包 · 用 apt 安装，随 apt 更新',
+    folder: `${RELEASES}/linux-x86_64/`,
+    file: `mossle_${APP_VERSION}_amd64.deb`,
+    download: true,
+  },
+  {
+    title: 'Linux · 压缩包',
+    note: '64 位 · 免安装 · 解压后运行其中的 mossle',
+    folder: `${RELEASES}/linux-x86_64/`,
+    file: `mossle-${APP_VERSION}-linux-x86_64.tar.gz`,
+    download: true,
+  },
 ]);
 
 export const DEFAULT_DOWNLOAD_HOST = 'https://download.mossle.app';

@@ -37,7 +37,7 @@ async function previewFrame(page: Page): Promise<Frame> {
 const box = async (page: Page, selector: string) => (await page.locator(selector).first().boundingBox())!;
 
 describe('the landing page', () => {
-  it('shows its texts and the three download entries with their links', async () => {
+  it('shows its texts and the download entries with their links', async () => {
     const page = await openLanding(1280);
     expect(await page.title()).toBe('Mossle · 桌面小伙伴');
     expect(await page.evaluate(() => [document.documentElement.lang, document.querySelector('link[rel="icon"]')!.getAttribute('href')])).toEqual([
@@ -86,6 +86,8 @@ describe('the landing page', () => {
       { title: 'Windows', note: '免安装 · 部分 Windows 安全策略会拦截未签名程序', sign: '↗', href: `${host}/mossle/releases/0.1.1/windows-x86_64/mossle-pet.exe`, download: true },
       { title: 'macOS · Apple Silicon', note: 'M 系列芯片 · DMG', sign: '↗', href: `${host}/mossle/releases/0.1.1/darwin-aarch64/Mossle_0.1.1_aarch64.dmg`, download: false },
       { title: 'macOS · Intel', note: 'Intel 芯片 · DMG', sign: '↗', href: `${host}/mossle/releases/0.1.1/darwin-x86_64/Mossle_0.1.1_x64.dmg`, download: false },
+      { title: 'Linux · Debian / Ubuntu', note: '64 位 · .deb 软件包 · 用 apt 安装，随 apt 更新', sign: '↗', href: `${host}/mossle/releases/0.1.1/linux-x86_64/mossle_0.1.1_amd64.deb`, download: true },
+      { title: 'Linux · 压缩包', note: '64 位 · 免安装 · 解压后运行其中的 mossle', sign: '↗', href: `${host}/mossle/releases/0.1.1/linux-x86_64/mossle-0.1.1-linux-x86_64.tar.gz`, download: true },
     ]);
     expect(cards.map((card) => card.href)).toEqual(DownloadEntries.map((entry) => downloadHref(host, entry)));
 

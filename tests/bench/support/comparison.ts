@@ -13,14 +13,19 @@ export async function measureSideBySide<T>(builds: BenchBuild[], measure: (build
 /** One row: its name, how to read it from a build's figures, the digits to print. */
 export type FigureRow<T> = [name: string, value: (figures: T) => number, digits: number];
 
-/** A table with a column per build and, for two builds, the ratio second ÷ first. */
+/** A figure as printed: NaN is a figure the build could not give (a read-out older than it). */
+export function formatFigure(value: number, digits: number): string {
+  return Number.isNaN(value) ? 'missing' : value.toFixed(digits);
+}
+
+/** A table with a column per build and, for two builds, the ratio second ÷ first ("missing" where a build has no figure). */
 export function printComparison<T>(labels: string[], figures: T[], rows: FigureRow<T>[]): void {
   const width = Math.max(...rows.map(([name]) => name.length)) + 2;
   const ratio = figures.length === 2;
   console.log(`\n${''.padEnd(width)}${labels.map((l) => l.padStart(12)).join('')}${ratio ? 'ratio'.padStart(10) : ''}`);
   for (const [name, value, digits] of rows) {
     const values = figures.map(value);
-    const quotient = ratio && values[0] !== 0 && Number.isFinite(values[0]) ? (values[1] / values[0]).toFixed(2).padStart(10) : '';
-    console.log(`${name.padEnd(width)}${values.map((v) => v.toFixed(digits).padStart(12)).join('')}${quotient}`);
+    const quotient = ratio && values[0] !== 0 && Number.isFinite(values[0]) && Number.isFinite(values[1]) ? (values[1] / values[0]).toFixed(2).padStart(10) : '';
+    console.log(`${name.padEnd(width)}${values.map((v) => formatFigure(v, digits).padStart(12)).join('')}${quotient}`);
   }
 }

@@ -13,6 +13,9 @@ import { watchOutput } from './failureTrail';
 import { applicationOf, descendants } from './processes';
 import { reportStuck } from './stuckReport';
 import type { VirtualDesktop } from './virtualDesktop';
+
+/** What the application needs of a desktop: its X server (Xvfb, or XWayland under a compositor). */
+export type DesktopAccess = Pick<VirtualDesktop, 'display' | 'x11'>;
 import { waitFor } from './x11';
 
 // Tests and benchmarks run from the repository's root.
@@ -62,7 +65,7 @@ export interface LaunchOptions {
   env?: NodeJS.ProcessEnv;
 }
 
-export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptions = {}): Promise<MossleApp> {
+export async function launchMossle(desktop: DesktopAccess, options: LaunchOptions = {}): Promise<MossleApp> {
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), 'mossle-e2e-'));
   const port = await freePort();
   let output = '';
@@ -70,6 +73,7 @@ export async function launchMossle(desktop: VirtualDesktop, options: LaunchOptio
   const child = spawn(options.binary ?? BINARY, [], {
     env: {
       ...process.env,
+      ...desktop.x11.extraEnv,
       DISPLAY: desktop.display,
       MOSSLE_DATA_DIR: dataDir,
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
@@ -134,7 +138,7 @@ interface Connection {
 
 /** Connects to the two pages over DevTools once their host channel answers, and finds their X windows. */
 async function connect(
-  desktop: VirtualDesktop,
+  desktop: DesktopAccess,
   port: number,
   pid: number,
   petTitle: string,

@@ -3,8 +3,7 @@
  * scene sent, screen points on the character and on the transparent part of its window, and a cursor move
  * that waits until the host has taken its click-through decision there.
  */
-import type { MossleApp } from './mossleApp';
-import type { VirtualDesktop } from './virtualDesktop';
+import type { DesktopAccess, MossleApp } from './mossleApp';
 import { waitFor } from './x11';
 
 export const GRID = { columns: 40, rows: 56 } as const;
@@ -20,10 +19,12 @@ export interface ControllerState {
   nextWalkSeconds: number;
   visibleFraction: number;
   recovering: boolean;
+  gravityEnabled: boolean;
 }
 
 export interface SceneState {
   mode: string;
+  clip: string | null;
   lift: number;
   dragging: boolean;
   gestureId: number | null;
@@ -50,7 +51,7 @@ export interface ScreenPoint {
 
 export class PetProbe {
   constructor(
-    private readonly desktop: VirtualDesktop,
+    private readonly desktop: DesktopAccess,
     private readonly app: MossleApp,
   ) {}
 

@@ -9,11 +9,12 @@ import { join, resolve } from 'node:path';
 
 import { X11, waitFor, sleep } from './x11';
 
-// A bottom panel that reserves a strip, with a task list (to see which windows are listed) and a tray.
-const TINT2_CONFIG = `
+// A panel that reserves a strip (along the bottom unless asked otherwise), with a task list (to see which
+// windows are listed) and a tray.
+const tint2Config = (edge: PanelEdge) => `
 panel_items = TS
 panel_size = 100% 30
-panel_position = bottom center horizontal
+panel_position = ${edge} center horizontal
 panel_layer = top
 panel_dock = 0
 strut_policy = follow_size
@@ -33,6 +34,8 @@ export const SCREEN = { width: 1280, height: 800 } as const;
 export const PANEL_HEIGHT = 30;
 
 export type WindowManager = 'openbox' | 'icewm';
+/** Where the panel strip lies: along the bottom (the usual task bar) or along the top (a top bar only). */
+export type PanelEdge = 'bottom' | 'top';
 /** The window managers the desktop scenarios run under. */
 export const WINDOW_MANAGERS: readonly WindowManager[] = ['openbox', 'icewm'];
 
@@ -45,8 +48,12 @@ export interface DesktopOptions {
   monitors?: string[];
   /** tint2's `panel_monitor`, counted from 1 (default all monitors). */
   panelMonitor?: number;
+  /** Default bottom. */
+  panelEdge?: PanelEdge;
   /** Default SCREEN, the size the tests' expectations are written for. */
   screen?: ScreenSize;
+  /** The panel's background colour ("#rrggbb"), for looking at the tray on light and dark panels; tint2's own otherwise. */
+  panelColour?: string;
 }
 
 export interface VirtualDesktop {
@@ -157,7 +164,10 @@ export async function startVirtualDesktop(options: DesktopOptions = {}): Promise
       windowManager,
     );
     const tint2rc = join(config, 'tint2rc');
-    writeFileSync(tint2rc, TINT2_CONFIG + (options.panelMonitor !== undefined ? `panel_monitor = ${options.panelMonitor}\n` : ''));
+    const background = options.panelColour
+      ? `rounded = 0\nborder_width = 0\nbackground_color = ${options.panelColour} 100\nborder_color = ${options.panelColour} 0\npanel_background_id = 1\n`
+      : '';
+    writeFileSync(tint2rc, background + tint2Config(options.panelEdge ?? 'bottom') + (options.panelMonitor !== undefined ? `panel_monitor = ${options.panelMonitor}\n` : ''));
     start('tint2', ['-c', tint2rc]);
     // The window manager publishes the reserved strip as a smaller work area.
     await awaitStep(async () => {

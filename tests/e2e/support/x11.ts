@@ -28,10 +28,14 @@ export interface WindowRect {
 }
 
 export class X11 {
-  constructor(readonly display: string) {}
+  /** `extraEnv`: what else a client of this server needs (XWayland under mutter wants its XAUTHORITY). */
+  constructor(
+    readonly display: string,
+    readonly extraEnv: NodeJS.ProcessEnv = {},
+  ) {}
 
   get env(): NodeJS.ProcessEnv {
-    return { ...process.env, DISPLAY: this.display };
+    return { ...process.env, ...this.extraEnv, DISPLAY: this.display };
   }
 
   async exec(command: string, args: string[]): Promise<string> {

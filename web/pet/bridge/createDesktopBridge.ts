@@ -1,10 +1,12 @@
 import type { Host } from '../../shared/host';
+import { BodyRegion } from '../desktop/bodyRegion';
 import type { DesktopController } from '../desktop/desktopController';
 import type { DesktopSnapshot } from '../desktop/desktopRecords';
 import { resolvePorts, type DesktopPorts } from './desktopPorts';
 import { DesktopSession } from './desktopSession';
 import { initialPlacement, startPosition } from './initialPlacement';
 import { DurableSettings } from './durableSettings';
+import { fittingWidth } from './fittingSize';
 import type { SceneBridge } from './sceneBridge';
 
 export interface DesktopBridgeOptions extends Partial<DesktopPorts> {
@@ -27,8 +29,15 @@ export async function createDesktopBridge(options: DesktopBridgeOptions): Promis
   const { settings, store } = await DurableSettings.load(ports.storage, host, ports.log);
   await host.invoke('resize_pet', { width: settings.width });
   await host.invoke('set_topmost', { enabled: settings.topmost });
-  const sized = await host.invoke<DesktopSnapshot>('desktop_snapshot');
-  const placement = initialPlacement(settings.position, sized);
+  let sized = await host.invoke<DesktopSnapshot>('desktop_snapshot');
+  let placement = initialPlacement(settings.position, sized);
+  // A chosen size taller than the work area where the pet will stand is drawn at the largest size that fits.
+  const drawnWidth = fittingWidth(settings.width, new BodyRegion().nearest(placement.x, placement.y, sized.width, sized.height, sized.displays));
+  if (drawnWidth !== settings.width) {
+    await host.invoke('resize_pet', { width: drawnWidth });
+    sized = await host.invoke<DesktopSnapshot>('desktop_snapshot');
+    placement = initialPlacement(settings.position, sized);
+  }
   await host.invoke('place_pet', { x: placement.x, y: placement.y });
   const placed = await host.invoke<DesktopSnapshot>('desktop_snapshot');
   const session = new DesktopSession({
@@ -37,6 +46,7 @@ export async function createDesktopBridge(options: DesktopBridgeOptions): Promis
     settings,
     settingsStore: store,
     snapshot: placed,
+    drawnWidth,
     startAt: startPosition(placement, placed),
     lastPlaced: { x: Math.round(placement.x), y: Math.round(placement.y) },
     bootTime,

@@ -90,11 +90,21 @@ describe('desktop boot', () => {
     expect([controller.clock, host.shown]).toEqual([0, false]);
   });
 
+  it('when the scene cannot set up, shows the window for its failure text and starts nothing', async () => {
+    const { host, bridge, clock, controller } = await boot();
+    bridge.setUpFailed();
+    await clock.advance(500);
+    expect(host.shown).toBe(true);
+    expect([controller.started, controller.clock]).toEqual([false, 0]);
+    expect(host.callsOf('place_pet')).toHaveLength(1);
+  });
+
   it('on ready starts the controller, shows the window and reports its status', async () => {
     const { host, bridge, controller } = await boot();
     bridge.ready();
     expect(controller.started).toBe(true);
-    expect(controller.mode).toBe('land');
+    // Placed with its bottom edge on the work area's bottom, the character drops the empty strip under its soles.
+    expect(controller.mode).toBe('fall');
     await Promise.resolve();
     expect(host.shown).toBe(true);
     expect(statuses(host).at(-1)).toEqual({
@@ -297,7 +307,8 @@ describe('drag', () => {
     expect(scene.of('dragLift')).toEqual([{ id: 3 }]);
     host.cursor = { x: 1100, y: 500 };
     await clock.advance(16);
-    expect([controller.x, controller.y]).toEqual([980, 309]);
+    // Standing on the work area's bottom (900), the window's top is at 900 − 0.9375 × 391 = 533.4375.
+    expect([controller.x, controller.y]).toEqual([980, 533.4375 - 200]);
     expect(scene.of('dragPointer').at(-1)).toMatchObject({ id: 3, x: -100, y: -200 });
     host.left = false;
     await clock.advance(16);
@@ -447,6 +458,61 @@ describe('panel commands', () => {
     expect(controller.clock).toBeGreaterThan(before);
     host.emit('pet-command', { type: 'status' });
     expect(statuses(host).at(-1)).toMatchObject({ width: 640 });
+  });
+
+  describe('a size whose window is taller than the work area (875 high: 640 fits, 800 does not)', () => {
+    const resizes = (host: DesktopHarness['host']) => host.callsOf('resize_pet').map((call) => call.args.width);
+
+    it.each([
+      ['saved before a restart', { savedSettings: '{"width":1600}' }, null, [1600, 640]],
+      ['chosen in the menu', {}, 1600, [320, 640]],
+      ['800 chosen in the menu', {}, 800, [320, 640]],
+    ])('is drawn at the largest size that fits when %s; the menu and the settings keep the choice', async (_name, options, command, drawn) => {
+      const { host, clock, controller, savedSettings } = await bootReady(options);
+      if (command !== null) host.emit('pet-command', { type: 'size', width: command });
+      await clock.advance(5_100);
+      expect(resizes(host)).toEqual(drawn);
+      expect([controller.width, controller.height]).toEqual([640, 782]);
+      const chosen = command ?? 1600;
+      expect(statuses(host).at(-1)).toMatchObject({ width: chosen });
+      expect(savedSettings()).toMatchObject({ width: chosen });
+    });
+
+    it('at a first start places the size it draws at the bottom right of the work area', async () => {
+      const { host } = await boot({ savedSettings: '{"width":1600}' });
+      expect(host.callsOf('place_pet')[0].args).toEqual({ x: 1440 - 640 - 40, y: 900 - 782 });
+    });
+
+    it('comes back to the chosen size when the work area grows, and shrinks again when it does', async () => {
+      const { host, clock, controller } = await bootReady({ savedSettings: '{"width":1600}' });
+      const tall = { id: 0, bounds: { x: 0, y: 0, width: 2560, height: 2100 }, workArea: { x: 0, y: 0, width: 2560, height: 2070 }, scale: 1 };
+      host.displays = [tall];
+      await clock.advance(100);
+      expect(resizes(host).at(-1)).toBe(1600);
+      expect(controller.width).toBe(1600);
+      host.displays = [{ ...tall, workArea: { ...tall.workArea, height: 1000 } }];
+      await clock.advance(100);
+      expect(resizes(host).at(-1)).toBe(800);
+      expect(statuses(host).at(-1)).toMatchObject({ width: 1600 });
+    });
+
+    it('carried onto a taller display, is drawn at the chosen size there', async () => {
+      const small = { id: 0, bounds: { x: 0, y: 0, width: 1440, height: 900 }, workArea: { x: 0, y: 0, width: 1440, height: 870 }, scale: 1 };
+      const tall = { id: 1, bounds: { x: 1440, y: 0, width: 2560, height: 2160 }, workArea: { x: 1440, y: 0, width: 2560, height: 2160 }, scale: 1 };
+      const { host, clock, bridge, controller } = await bootReady({ savedSettings: '{"width":1600}', displays: [small, tall] });
+      expect(controller.width).toBe(640);
+      host.cursor = { x: controller.x + 300, y: controller.y + 400 };
+      await clock.advance(20);
+      bridge.startDrag(5);
+      host.left = true;
+      host.cursor = { x: host.cursor.x + 1500, y: host.cursor.y };
+      await clock.advance(50);
+      expect(resizes(host).at(-1)).toBe(640); // not while carried
+      host.left = false;
+      await clock.advance(100);
+      expect(resizes(host).at(-1)).toBe(1600);
+      expect(controller.display?.id).toBe(1);
+    });
   });
 
   it('follow "eyes" changes nothing; follow "mouse" emits camera 1 and look pointers from the next poll', async () => {

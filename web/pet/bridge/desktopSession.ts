@@ -7,6 +7,7 @@ import { BridgeEvents } from './bridgeEvents';
 import type { DesktopPorts } from './desktopPorts';
 import { DesktopDrag } from './desktopDrag';
 import { HostDrawnShapeLink } from './drawnShapeLink';
+import { fittingWidth } from './fittingSize';
 import { MotionAccumulator } from './motionAccumulator';
 import { readPetCommand, REFUSED, type PetCommand } from './petCommand';
 import type { DurableSettings } from './durableSettings';
@@ -41,6 +42,8 @@ export interface DesktopSessionOptions {
   settingsStore: DurableSettings;
   /** The snapshot taken after the initial placement: where the host actually put the window. */
   snapshot: DesktopSnapshot;
+  /** The size the window was given at boot: the chosen one, or a smaller one that fits the work area. */
+  drawnWidth: number;
   /** Where the pet starts: the saved place the window was put at (finer than its whole pixels), or the window's place. */
   startAt: WindowPosition;
   lastPlaced: WindowPosition;
@@ -74,7 +77,10 @@ export class DesktopSession {
   private followMode: FollowMode = 'off';
   private cameraMirror: boolean;
   private topmost: boolean;
+  /** The size chosen: what the menu shows and the settings keep. */
   private width: number;
+  /** The size the window is drawn at: the chosen one unless that is taller than the work area. */
+  private drawnWidth: number;
   private walkWanted = false;
   private lastDisplaysText = '';
   private lastViewportKey = '';
@@ -96,6 +102,7 @@ export class DesktopSession {
     this.cameraMirror = settings.cameraMirror;
     this.topmost = settings.topmost;
     this.width = settings.width;
+    this.drawnWidth = options.drawnWidth;
     this.placement = new PlacementQueue({
       place: (position) => host.invoke('place_pet', { x: position.x, y: position.y }),
       lastPlaced: options.lastPlaced,
@@ -121,7 +128,11 @@ export class DesktopSession {
         this.noteActivity();
         this.poll?.wake();
       },
-      ended: () => this.saveSettings(),
+      ended: () => {
+        this.saveSettings();
+        // Carried onto another display, the chosen size may fit there, or no longer fit.
+        this.refit();
+      },
     });
     this.windowList = new WindowListWatch({
       host,
@@ -238,6 +249,7 @@ export class DesktopSession {
         this.fireAndForget('show_pet');
         this.sendStatus();
       },
+      setUpFailed: () => this.fireAndForget('show_pet'),
     };
   }
 
@@ -267,7 +279,10 @@ export class DesktopSession {
     }
 
     const displaysText = JSON.stringify(snapshot.displays);
-    if (this.lastDisplaysText !== '' && displaysText !== this.lastDisplaysText) controller.setDisplays(snapshot.displays);
+    if (this.lastDisplaysText !== '' && displaysText !== this.lastDisplaysText) {
+      controller.setDisplays(snapshot.displays);
+      this.refit();
+    }
     this.lastDisplaysText = displaysText;
 
     const viewportKey = JSON.stringify([snapshot.displayId, snapshot.scale, snapshot.width, snapshot.height]);
@@ -412,15 +427,39 @@ export class DesktopSession {
     this.sendStatus();
   }
 
+  /** The size chosen is drawn, or the largest smaller one that fits the work area. */
   private async changeSize(width: number): Promise<void> {
+    await this.drawAt(fittingWidth(width, this.fitDisplay()));
+    this.saveSettings();
+  }
+
+  /** Gives the window the size it is drawn at: the controller keeps its left edge and foot line. */
+  private async drawAt(width: number): Promise<void> {
     this.resizing = true;
     await this.host.invoke('resize_pet', { width });
+    this.drawnWidth = width;
     const snapshot = await this.host.invoke<DesktopSnapshot>('desktop_snapshot');
     this.bridge.viewport = viewportFromSnapshot(snapshot);
     this.events.emit('viewport', this.bridge.viewport);
     this.controller.setViewport(snapshot.width, snapshot.height);
     this.resizing = false;
-    this.saveSettings();
+  }
+
+  /** The display whose work area the window must fit: the one the character is on. */
+  private fitDisplay() {
+    const { displays, displayId } = this.latest;
+    return this.controller.display ?? displays.find((display) => display.id === displayId) ?? displays[0];
+  }
+
+  /** The work area changed, or the pet was carried: draws the chosen size, or the largest that fits, if that changed. */
+  private refit(): void {
+    if (this.dragActive || this.resizing) return;
+    const width = fittingWidth(this.width, this.fitDisplay());
+    if (width === this.drawnWidth) return;
+    this.drawAt(width).catch((error) => {
+      this.resizing = false;
+      this.ports.log('[desktop]', error);
+    });
   }
 
   private emitCamera(): void {

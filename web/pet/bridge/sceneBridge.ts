@@ -91,6 +91,11 @@ export interface SceneBridge {
   setAnimationState(state: { mode: string; paused: boolean }): void;
   showMenu(): void;
   ready(): void;
+  /**
+   * The model could not be set up and the scene shows why in `#loading`: the pet window is shown so that the
+   * text is seen, while the desktop side stays as before `ready` (nothing moves).
+   */
+  setUpFailed(): void;
   /** Without a compositing manager the host cuts the window to the character as drawn; absent: never needed. */
   readonly drawnShape?: DrawnShapeLink;
 }

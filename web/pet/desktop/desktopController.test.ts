@@ -4,8 +4,8 @@ import { DesktopController, type DesktopControllerOptions } from './desktopContr
 import type { LocomotionState } from './locomotionState';
 import { fullHd, makeDisplay, makeWindow } from './testing/displays';
 
-/** 1920 × 1080 without a reserved strip: with a 440-pixel window the display floor is at 1052.5. */
-const FLOOR_Y = 1052.5;
+/** 1920 × 1080 without a reserved strip: the display floor is the display's bottom. */
+const FLOOR_Y = 1080;
 const FOOT = 440 * 0.9375;
 
 function makeController(options: Partial<DesktopControllerOptions> = {}) {
@@ -63,10 +63,10 @@ describe('construction', () => {
 });
 
 describe('floors', () => {
-  it('stands a 440-pixel window at 1052.5 so its bottom edge lies on 1080', () => {
+  it("stands the soles on the display's bottom, the empty strip under them hanging past it", () => {
     const { controller } = makeController();
-    expect(controller.floors()[0].y).toBe(FLOOR_Y);
-    expect(FLOOR_Y - controller.footOffset + controller.height).toBe(1080);
+    expect(controller.floors()[0].y).toBe(1080);
+    expect(FLOOR_Y - controller.footOffset + controller.height).toBe(1080 + 27.5);
   });
 });
 
@@ -165,7 +165,7 @@ describe('walking', () => {
   ])('a %s-pixel window walks at %s px/s and returns at %s px/s', (width, walkSpeed, returnSpeed) => {
     const height = (width * 440) / 360;
     const footOffset = height * 0.9375;
-    const floorY = 1080 - (height - footOffset);
+    const floorY = 1080;
     const walker = makeController({ width, height, position: { x: 500, y: floorY - footOffset } }).controller;
     walker.start();
     walker.tick(1.25);
@@ -284,6 +284,67 @@ describe('riding windows', () => {
     expect(controller.ground).toBeNull();
   });
 
+  describe('a window moved sideways carries the character, feet on its top edge', () => {
+    const shelf = makeWindow('shelf', 400, 600, 800, 300);
+    /** Standing idle on the shelf, its landing pause over, with another window beside it. */
+    function onShelf() {
+      const made = makeController({ position: { x: 600, y: 600 - FOOT } });
+      made.controller.setWindows([shelf, makeWindow('beside', 1300, 200, 300, 300)]);
+      made.controller.start();
+      made.controller.tick(1.25);
+      expect(made.controller.ground?.id).toBe('window:shelf');
+      return made;
+    }
+
+    it.each([
+      ['to the right', { x: 520 }, [720, 600]],
+      ['to the left', { x: 280 }, [480, 600]],
+      ['to the right and up', { x: 450, y: 560 }, [650, 560]],
+      ['by less than a pixel', { x: 400.25 }, [600.25, 600]],
+      ['not at all, only wider', { width: 900 }, [600, 600]],
+    ])('%s', (_name, change, [x, feet]) => {
+      const { controller } = onShelf();
+      controller.setWindows([{ ...shelf, ...change }, makeWindow('beside', 1300, 200, 300, 300)]);
+      controller.tick(0.016);
+      expect([controller.mode, controller.ground?.id, controller.x, controller.footY]).toEqual(['idle', 'window:shelf', x, feet]);
+    });
+
+    it('not by another window moving', () => {
+      const { controller } = onShelf();
+      controller.setWindows([shelf, makeWindow('beside', 1000, 200, 300, 300)]);
+      controller.tick(0.016);
+      expect(controller.x).toBe(600);
+    });
+
+    it('step by step, a walker adding its own steps', () => {
+      const { controller } = onShelf();
+      expect(controller.startWalk(1, 10)).toBe(true);
+      for (let step = 1; step <= 20; step += 1) {
+        controller.setWindows([{ ...shelf, x: 400 + 5 * step }]);
+        controller.tick(0.016);
+      }
+      expect(controller.mode).toBe('walk');
+      expect(controller.x).toBeCloseTo(600 + 100 + 20 * 40 * 0.016, 9);
+    });
+
+    it('off the display until less than 60 % would show: then it falls', () => {
+      const { controller } = onShelf();
+      controller.setWindows([{ ...shelf, x: 1600 }]);
+      controller.tick(0.016);
+      expect(controller.mode).toBe('fall');
+    });
+
+    it('after a click that did not lift it, from where the window is then', () => {
+      const { controller } = onShelf();
+      controller.setWindows([{ ...shelf, x: 450 }]);
+      controller.beginDrag();
+      controller.cancelDrag();
+      controller.setWindows([{ ...shelf, x: 500 }]);
+      controller.tick(0.016);
+      expect([controller.ground?.id, controller.x]).toEqual(['window:shelf', 650]);
+    });
+  });
+
   it('drops when a window in front covers the ground', () => {
     const shelf = makeWindow('shelf', 100, 600, 800, 300);
     const { controller } = makeController({ position: { x: 300, y: 600 - FOOT } });
@@ -363,7 +424,7 @@ describe('return walks', () => {
 
     /** Stands at x on the small display's floor, started, after its landing pause. */
     function standingAt(x: number) {
-      const made = makeController({ ...size, displays: [small], position: { x, y: 800 - (size.height - feet) - feet } });
+      const made = makeController({ ...size, displays: [small], position: { x, y: 800 - feet } });
       made.controller.start();
       made.controller.tick(1.25);
       return made;
@@ -515,7 +576,8 @@ describe('snapshot', () => {
       gravityEnabled: true,
       nextWalkSeconds: 95,
       idleEnabled: true,
-      visibleFraction: 1,
+      // The default silhouette's legs reach below the soles: its three lowest rows hang past the display.
+      visibleFraction: 534 / 564,
       recovering: false,
       returnGoal: null,
     });

@@ -89,6 +89,8 @@ export class DesktopController {
   dragRest: { ground: Floor | null } | null = null;
   /** Display scale written by the page from each snapshot; 0 or unset counts as 1. */
   unitScale = 0;
+  /** The left edge of the window under the feet when last seen: a sideways move of it carries the character. */
+  private groundWindowX: number | null = null;
   /** Where a return walk last found it could not put more of the body on screen. */
   readonly hopelessReturn = new HopelessReturn();
 
@@ -254,6 +256,7 @@ export class DesktopController {
     this.dragRest = null;
     if (rest) {
       this.ground = rest;
+      this.groundWindowX = this.windowUnder(rest)?.x ?? null;
       this.transition('idle');
       this.schedule();
     } else {
@@ -311,11 +314,11 @@ export class DesktopController {
   // ── standing lines ──
 
   floors(): Floor[] {
-    return displayFloors(this.displays, this.height - this.footOffset);
+    return displayFloors(this.displays);
   }
 
   surfaces(): Floor[] {
-    return surfaces(this.windows, this.displays, this.height - this.footOffset);
+    return surfaces(this.windows, this.displays);
   }
 
   /** Display floors always; a window top only if at least 60 % of the body stays on screen standing there. */
@@ -381,6 +384,7 @@ export class DesktopController {
 
   private land(floor: Floor): void {
     this.ground = floor;
+    this.groundWindowX = this.windowUnder(floor)?.x ?? null;
     this.velocity = 0;
     this.move(this.x, floor.y - this.footOffset);
     this.landUntil = this.clock + MotionConstants.landingSeconds;
@@ -433,9 +437,24 @@ export class DesktopController {
     else this.move(this.x, this.y + this.velocity * dt);
   }
 
-  /** Re-reads the ground from the current lines (it may have moved); drops when it is gone. */
+  /** The other application's window a window floor belongs to, in the current list. */
+  private windowUnder(floor: Floor): WindowSurface | undefined {
+    if (floor.kind !== 'window') return undefined;
+    return this.windows.find((window) => `window:${window.id}` === floor.id);
+  }
+
+  /** A window moved sideways carries the character standing on it by as much, feet staying on its top edge. */
+  private rideSideways(ground: Floor): void {
+    const window = this.windowUnder(ground);
+    if (!window) return;
+    if (this.groundWindowX !== null) this.x += window.x - this.groundWindowX;
+    this.groundWindowX = window.x;
+  }
+
+  /** Re-reads the ground from the current lines (it may have moved up, down or sideways); drops when it is gone. */
   private keepGround(): boolean {
     const ground = this.ground!;
+    this.rideSideways(ground);
     const { footX } = this;
     const entry = this.surfaces().find(
       (floor) =>

@@ -38,11 +38,12 @@ describe('windowFloors', () => {
 
 describe('displayFloors', () => {
   it.each([
-    ['work area bottom on the display bottom: the window bottom sits on the display bottom', { x: 0, y: 0, width: 1920, height: 1080 }, 1052.5],
+    ['no reserved strip: the display bottom, the window hanging past it', { x: 0, y: 0, width: 1920, height: 1080 }, 1080],
     ['a reserved strip of 60 pixels: the work area bottom', { x: 0, y: 0, width: 1920, height: 1020 }, 1020],
-    ['a reserved strip of 10 pixels: still the display bottom rule', { x: 0, y: 0, width: 1920, height: 1070 }, 1052.5],
+    ['a reserved strip thinner than the space under the soles: still the work area bottom', { x: 0, y: 0, width: 1920, height: 1070 }, 1070],
+    ['a bar along the top only: the display bottom', { x: 0, y: 30, width: 1920, height: 1050 }, 1080],
   ])('%s', (_name, workArea, y) => {
-    const [floor] = displayFloors([makeDisplay(3, { x: 0, y: 0, width: 1920, height: 1080 }, workArea)], 440 - 440 * 0.9375);
+    const [floor] = displayFloors([makeDisplay(3, { x: 0, y: 0, width: 1920, height: 1080 }, workArea)]);
     expect(floor).toMatchObject({ id: 'floor:3', kind: 'floor', left: 0, right: 1920, y });
   });
 });
@@ -52,7 +53,6 @@ describe('surfaces', () => {
     const list = surfaces(
       [makeWindow('on-edge', 100, 1080, 300, 200), makeWindow('below', 100, 1081, 300, 200), makeWindow('left-of', -500, 300, 400, 200)],
       [fullHd()],
-      27.5,
     );
     expect(list.map((f) => f.id)).toEqual(['window:on-edge', 'floor:0']);
   });

@@ -20,16 +20,16 @@ const SLIVER = 2;
 const MIN_FLOOR_LENGTH = 24;
 
 /**
- * One floor per display, in display order: the work area's bottom, raised when standing there would push the
- * window's bottom edge (`belowFeet` under the soles) past the display's bottom edge.
+ * One floor per display, in display order: the work area's bottom. The soles stand on it at every size; the
+ * window's empty strip under them may hang past the display's bottom edge, where nothing is drawn.
  */
-export function displayFloors(displays: readonly DisplayInfo[], belowFeet: number): Floor[] {
+export function displayFloors(displays: readonly DisplayInfo[]): Floor[] {
   return displays.map((display) => ({
     id: `floor:${display.id}`,
     kind: 'floor',
     left: display.bounds.x,
     right: display.bounds.x + display.bounds.width,
-    y: Math.min(display.workArea.y + display.workArea.height, display.bounds.y + display.bounds.height - belowFeet),
+    y: display.workArea.y + display.workArea.height,
     display,
   }));
 }
@@ -69,7 +69,7 @@ export function touchesDisplay(floor: Floor, displays: readonly DisplayInfo[]): 
 }
 
 /** Every line that can be stood on, in tie-break order: window floors on a display, then display floors. */
-export function surfaces(windows: readonly WindowSurface[], displays: readonly DisplayInfo[], belowFeet: number): Floor[] {
+export function surfaces(windows: readonly WindowSurface[], displays: readonly DisplayInfo[]): Floor[] {
   const onScreen = windowFloors(windows).filter((floor) => touchesDisplay(floor, displays));
-  return onScreen.concat(displayFloors(displays, belowFeet));
+  return onScreen.concat(displayFloors(displays));
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { BlinkController, KEPT_EVENTS, type BlinkTiming } from './blinkController';
 
-function controller(timing: Partial<BlinkTiming> = {}, random = () => 0.5) {
+function controller(timing: Partial<BlinkTiming> = {}, random = () => 0.5, now?: () => number) {
   const settings: BlinkTiming = { animationFPS: 30, randomBlinkMin: 2, randomBlinkMax: 5, ...timing };
   const log = { draws: 0, changes: 0 };
   const blinks = new BlinkController({
@@ -9,6 +9,7 @@ function controller(timing: Partial<BlinkTiming> = {}, random = () => 0.5) {
     draw: () => log.draws++,
     changed: () => log.changes++,
     random,
+    now,
   });
   return { blinks, log, settings };
 }
@@ -47,6 +48,31 @@ describe('blink timing', () => {
     expect(seconds).toBeLessThan(13 / fps + step + 1e-9);
     expect(blinks.frame).toEqual({ left: 0, right: 0 });
     expect(blinks.blinking).toBe(false);
+  });
+
+  it.each<[string, { gap: number; clickAt: number; firstStep?: number }]>([
+    ['paused: the page slept a second, the click came near its end', { gap: 1, clickAt: 0.95 }],
+    ['paused: the click woke the page 0.3 s into its sleep', { gap: 0.316, clickAt: 0.3 }],
+    ['at rest: between two rest frames 100 ms apart', { gap: 0.1, clickAt: 0.08 }],
+    ['the frame time stamp lags the page clock: the click seems to come after the update', { gap: 0.1, clickAt: 0.12, firstStep: 0.1 }],
+  ])('a click between two updates starts its blink when it came, and every frame of it is shown (%s)', (_name, { gap, clickAt, firstStep }) => {
+    let page = 10;
+    const { blinks } = controller({}, () => 0.5, () => page);
+    blinks.update(0.25);
+    page += clickAt;
+    blinks.blink('left', 'head-click');
+    page += gap - clickAt;
+    // The first frame after the click advances the clock by the whole gap, as the frame loop does after a sleep.
+    blinks.update(firstStep ?? gap);
+    expect(blinks.frame.left).toBe(Math.max(0, Math.floor((gap - clickAt) * 30)));
+    const shown = [blinks.frame.left];
+    while (blinks.active.left) {
+      page += 1 / 60;
+      blinks.update(1 / 60);
+      if (shown.at(-1) !== blinks.frame.left) shown.push(blinks.frame.left);
+    }
+    for (let k = 1; k <= 12; k++) expect(shown).toContain(k);
+    expect(shown.at(-1)).toBe(0);
   });
 
   it('takes a changed rate from the next frame on', () => {

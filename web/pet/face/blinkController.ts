@@ -40,6 +40,13 @@ export interface BlinkControllerOptions {
   changed(): void;
   /** Uniform in [0, 1). */
   random?: () => number;
+  /**
+   * The page's clock in seconds. A blink asked for between two updates then starts when it was asked for, not at
+   * the last update: after a long gap (a page sleeping while nothing moves) the next update would otherwise count
+   * the whole gap into the blink and end it before a frame of it was drawn. Without it a blink starts at the
+   * eye clock of the last update.
+   */
+  now?: () => number;
 }
 
 const SIDES: readonly EyeSide[] = ['left', 'right'];
@@ -66,10 +73,20 @@ export class BlinkController {
   nextBlink = Number.POSITIVE_INFINITY;
   private readonly options: BlinkControllerOptions;
   private readonly random: () => number;
+  /** The page clock at the last update (seconds), when the controller has one. */
+  private updatedAt: number | null = null;
 
   constructor(options: BlinkControllerOptions) {
     this.options = options;
     this.random = options.random ?? Math.random;
+  }
+
+  /** The eye clock now: the last update's, plus the page time since it (never less, never more than one update adds). */
+  private clockNow(): number {
+    const { now } = this.options;
+    if (!now || this.updatedAt === null) return this.clock;
+    const since = now() - this.updatedAt;
+    return this.clock + (Number.isFinite(since) && since > 0 ? since : 0);
   }
 
   /** True while a blink plays on either eye. */
@@ -92,8 +109,9 @@ export class BlinkController {
   blink(side: BlinkSide = 'both', reason: BlinkReason = 'click'): void {
     const sides = sidesOf(side);
     this.manual = false;
-    for (const each of sides) this.active[each] = { start: this.clock };
-    this.events.push({ side, reason, time: this.clock });
+    const start = this.clockNow();
+    for (const each of sides) this.active[each] = { start };
+    this.events.push({ side, reason, time: start });
     if (this.events.length > KEPT_EVENTS) this.events.splice(0, this.events.length - KEPT_EVENTS);
     this.schedule();
     this.options.changed();
@@ -128,6 +146,7 @@ export class BlinkController {
   /** Advances the eye clock by `seconds` (anything but a finite, non-negative number counts as 0). */
   update(seconds: number): void {
     this.clock += Number.isFinite(seconds) && seconds > 0 ? seconds : 0;
+    this.updatedAt = this.options.now?.() ?? null;
     if (!this.manual && this.randomEnabled && this.clock >= this.nextBlink) this.blink('both', 'random');
     const fps = this.options.timing().animationFPS;
     let ended = false;
@@ -135,7 +154,8 @@ export class BlinkController {
     for (const side of SIDES) {
       const active = this.active[side];
       if (!active) continue;
-      let frame = Math.floor((this.clock - active.start) * fps);
+      // A blink asked for after this update's page time (the frame's time stamp comes first) waits at frame 0.
+      let frame = Math.max(0, Math.floor((this.clock - active.start) * fps));
       if (frame >= BLINK_FRAMES) {
         frame = 0;
         this.active[side] = null;

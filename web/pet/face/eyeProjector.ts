@@ -41,6 +41,8 @@ export interface EyeProjectorOptions {
   random?: () => number;
   /** Canvases and paths for the face art (the page's own by default). */
   surface?: ArtSurface;
+  /** The page's clock in seconds: a blink asked for between two updates starts when it was asked for. */
+  now?: () => number;
 }
 
 export interface EyeSnapshot {
@@ -119,6 +121,7 @@ export class EyeProjector {
       draw: () => this.draw(),
       changed: () => this.onChange(this),
       random: options.random,
+      now: options.now,
     });
 
     options.model.updateMatrixWorld(true);

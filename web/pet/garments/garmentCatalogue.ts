@@ -8,14 +8,6 @@ export const GARMENT_FORMAT = 'garment-vector-project';
 export const GARMENT_VERSIONS: readonly number[] = [1, 2, 3, 4];
 export const MAX_GARMENT_OBJECTS = 500;
 export const MAX_GARMENT_POINTS = 2000;
-/**
- * Anchors of all drawings together. Painting is synchronous and its cost grows with the outlines: at 500
- * drawings of 2,000 anchors a software-rendered page would stand still for minutes, so such a catalogue
- * is refused instead. Hand-drawn catalogues stay far below (the shipped one has a few hundred).
- */
-export const MAX_GARMENT_TOTAL_POINTS = 100_000;
-/** Every target of a mesh becomes one layer of six samplers; two layers stay within what every GPU offers. */
-export const MAX_LAYERS_PER_MESH = 2;
 export const ALL_TARGET = 'all';
 
 /** The six faces, in painting order. */
@@ -27,7 +19,6 @@ export const GarmentMessages = Object.freeze({
   otherModel: '项目使用了另一款 GLB；请在编辑器里选择本桌宠的内置长外套',
   invalidShapes: '矢量图形数据无效',
   missingPart: '桌宠模型里找不到图形所属的部件：',
-  tooComplex: '矢量图形过于复杂',
   tooManyLayers: '同一部件的衣服图层过多：',
   noCanvas: '衣服画布创建失败',
 });
@@ -140,8 +131,6 @@ export function checkCatalogue(value: unknown, modelText: string): GarmentCatalo
   }
   const objects = value['objects'] as unknown[];
   if (!objects.every(isDrawable)) throw new Error(GarmentMessages.invalidShapes);
-  const anchors = (objects as GarmentObject[]).reduce((total, object) => total + object.points.length, 0);
-  if (anchors > MAX_GARMENT_TOTAL_POINTS) throw new Error(GarmentMessages.tooComplex);
   return value as unknown as GarmentCatalogue;
 }
 

@@ -87,9 +87,8 @@ describe('garment catalogue refusals', () => {
     ['2,001 points', catalogue([drawing({ points: Array.from({ length: 2001 }, (_, i) => ({ x: i % 1000, y: 0 })) })]), GarmentMessages.invalidShapes],
     ['a point that is not one', catalogue([drawing({ points: [null, { x: 1, y: 1 }] as never })]), GarmentMessages.invalidShapes],
     ['a point at text coordinates', catalogue([drawing({ points: [{ x: '1', y: 1 }, { x: 2, y: 2 }] as never })]), GarmentMessages.invalidShapes],
-    ['500 objects of 2,000 points: too much to paint', catalogue(Array.from({ length: 500 }, () => drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) }))), GarmentMessages.tooComplex],
     ['target 9 with a name no mesh carries', catalogue([drawing({ projectionTarget: '9', projectionTargetName: '帽子' })]), `${GarmentMessages.missingPart}帽子`],
-    ['three layers on one mesh', catalogue([drawing({ projectionTarget: 'all' }), drawing(), drawing({ projectionTarget: '9' })]), `${GarmentMessages.tooManyLayers}头发`],
+    ['three layers on one mesh, on a GPU of 16 texture units', catalogue([drawing({ projectionTarget: 'all' }), drawing(), drawing({ projectionTarget: '9' })]), `${GarmentMessages.tooManyLayers}头发`],
   ];
   it.each(cases)('%s is refused', (_label, value, message) => {
     const { projector } = setUp();
@@ -104,12 +103,34 @@ describe('garment catalogue refusals', () => {
     ['exactly 500 objects', catalogue(Array.from({ length: 500 }, () => drawing()))],
     ['2,000 points without handles', catalogue([drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) })])],
     ['100,000 points in all', catalogue(Array.from({ length: 50 }, () => drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) })))],
+    ['500 objects of 2,000 points', catalogue(Array.from({ length: 500 }, () => drawing({ points: Array.from({ length: 2000 }, (_, i) => ({ x: i / 2, y: 500 })) })))],
     ['versions 1 to 3', catalogue([drawing()], { version: 1 })],
     ['no objects', catalogue([])],
   ];
   it.each(accepted)('%s is accepted', (_label, value) => {
     const { projector } = setUp();
     expect(() => projector.apply(value)).not.toThrow();
+  });
+});
+
+describe('layers one mesh can wear', () => {
+  /** "all", the hair by its position, then further targets that name the hair and so land on it too. */
+  const layersOnTheHair = (count: number) =>
+    catalogue([
+      drawing({ projectionTarget: 'all' }),
+      ...Array.from({ length: count - 1 }, (_, i) => drawing({ projectionTarget: i === 0 ? '3' : String(10 + i) })),
+    ]);
+
+  it.each([
+    // [GPU fragment texture units, layers accepted on one mesh]
+    [16, 2],
+    [32, 5],
+    [8, 1],
+  ])('with %i texture units: %i, one more is refused', (textureUnits, layers) => {
+    const { projector } = setUp({ textureUnits });
+    expect(() => projector.apply(layersOnTheHair(layers))).not.toThrow();
+    expect(projector.assignments.find((a) => a.name === '头发')?.targets).toHaveLength(layers);
+    expect(() => projector.apply(layersOnTheHair(layers + 1))).toThrow(new Error(`${GarmentMessages.tooManyLayers}头发`));
   });
 });
 
@@ -236,6 +257,33 @@ describe('face textures', () => {
     // What the renderer calls once it has copied the canvas into the texture.
     texture.onUpdate!(texture);
     expect([canvas!.width, canvas!.height, texture.onUpdate]).toEqual([0, 0, null]);
+  });
+
+  it('paints an emptied canvas again for a graphics context that lost its textures, and empties it after that upload too', () => {
+    const { projector } = setUp();
+    projector.apply(catalogue([drawing(), drawing({ id: 'b', projectionSide: 'Back', fill: '#222222' })]));
+    const faces = [projector.banks[0]!.surfaces.Front, projector.banks[0]!.surfaces.Back];
+    for (const { texture } of faces) texture.onUpdate!(texture);
+    const versions = faces.map(({ texture }) => texture.version);
+    const marks = faces.map(({ context }) => (context as unknown as RecordingCanvas['context']).marks.length);
+    projector.repaint();
+    faces.forEach(({ canvas, texture, context }, i) => {
+      expect([canvas!.width, canvas!.height]).toEqual([1024, 1024]);
+      expect(texture.version).toBeGreaterThan(versions[i]!);
+      expect((context as unknown as RecordingCanvas['context']).marks.length).toBe(2 * marks[i]!);
+      texture.onUpdate!(texture);
+      expect([canvas!.width, texture.onUpdate]).toEqual([0, null]);
+    });
+  });
+
+  it('repaints nothing once the garments are cleared', () => {
+    const { projector } = setUp();
+    projector.apply(catalogue([drawing()]));
+    const { canvas, texture } = projector.banks[0]!.surfaces.Front;
+    texture.onUpdate!(texture);
+    projector.clear();
+    projector.repaint();
+    expect([canvas!.width, texture.onUpdate]).toEqual([0, null]);
   });
 
   it('gives faces without drawings one shared transparent 1 × 1 texture and no canvas', () => {

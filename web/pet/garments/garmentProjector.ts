@@ -8,7 +8,7 @@ import { checkCatalogue, GARMENT_SIDES, GarmentMessages, groupObjects, type Garm
 import { FACE_PIXELS } from './garmentFaces';
 import { paintFace, type PaintContext, type PathFactory } from './facePainter';
 import { faceContent } from './solidFace';
-import { checkLayerCounts, resolveMeshes } from './meshResolution';
+import { checkLayerCounts, layersWithin, resolveMeshes, WEBGL2_TEXTURE_UNITS } from './meshResolution';
 import { addRestAttributes, REST_POSITION } from './restAttributes';
 import { patchGarmentMaterial, type GarmentShaderThree, type ProjectedLayer } from './garmentShader';
 
@@ -62,6 +62,8 @@ export interface GarmentProjectorOptions {
   compactFaces?: boolean;
   /** Told after every change of what the model wears (a catalogue applied, the garments cleared). */
   changed?: () => void;
+  /** The GPU's fragment texture units (MAX_TEXTURE_IMAGE_UNITS): they bound the layers one mesh can wear. */
+  textureUnits?: number;
 }
 
 const defaultOptions: Required<GarmentProjectorOptions> = {
@@ -69,13 +71,19 @@ const defaultOptions: Required<GarmentProjectorOptions> = {
   createPath: (data) => new Path2D(data),
   compactFaces: true,
   changed: () => undefined,
+  textureUnits: WEBGL2_TEXTURE_UNITS,
 };
+
+/** A face with a canvas and texture of its own, and how to paint it (again). */
+interface PaintedFace {
+  surface: GarmentSurface;
+  paint(): void;
+}
 
 /** What one application made, so it can be released as a whole. */
 interface Painting {
   layers: GarmentLayer[];
-  /** The faces with a canvas and texture of their own. */
-  painted: GarmentSurface[];
+  painted: PaintedFace[];
   /** 1 × 1 textures by colour ("" for the transparent one), shared by every face of that colour. */
   plain: Map<string, Texture>;
 }
@@ -110,7 +118,10 @@ export class GarmentProjector {
   apply(value: unknown): GarmentApplication {
     const catalogue = checkCatalogue(value, this.modelText);
     const plan = groupObjects(catalogue).map((group) => ({ group, meshes: resolveMeshes(group, this.meshes) }));
-    checkLayerCounts(plan.map((step) => step.meshes));
+    checkLayerCounts(
+      plan.map((step) => step.meshes),
+      layersWithin(this.options.textureUnits),
+    );
     const painting: Painting = { layers: [], painted: [], plain: new Map() };
     try {
       for (const { group, meshes } of plan) painting.layers.push(this.paintLayer(group, meshes, catalogue.version, painting));
@@ -136,6 +147,16 @@ export class GarmentProjector {
     this.project = catalogue;
     this.options.changed();
     return { meshes: this.applied.map((mesh) => mesh.name), objects: catalogue.objects.length };
+  }
+
+  /**
+   * Paints every face of the garments worn again and has its texture uploaded anew. A graphics context that was
+   * lost and restored uploads textures again from their canvases, which give their pixels back after the first
+   * upload: without this the garments would come back black.
+   */
+  repaint(): void {
+    for (const face of this.painting?.painted ?? []) face.paint();
+    this.options.changed();
   }
 
   /** Back to the plain materials; every patched material and face texture is released. */
@@ -184,21 +205,26 @@ export class GarmentProjector {
     const texture = new this.three.CanvasTexture(canvas as HTMLCanvasElement);
     const context = canvas.getContext('2d', { willReadFrequently: true }) as PaintContext<unknown> | null;
     const surface: GarmentSurface = { canvas, context, texture };
+    const paint = () => {
+      if (canvas.width !== FACE_PIXELS) canvas.width = canvas.height = FACE_PIXELS;
+      paintFace(context!, objects, version, this.options.createPath);
+      texture.needsUpdate = true;
+      // Once the texture holds the picture nothing reads the canvas again until a lost graphics context comes
+      // back (`repaint`): its 4 MiB of pixels go back to the page at once instead of staying for as long as the
+      // garment is worn.
+      texture.onUpdate = () => {
+        texture.onUpdate = null;
+        emptyCanvas(canvas);
+      };
+    };
     // Counted before painting, so a failure below still releases it.
-    painting.painted.push(surface);
+    painting.painted.push({ surface, paint });
     if (!context) throw new Error(GarmentMessages.noCanvas);
     texture.colorSpace = this.three.SRGBColorSpace;
     texture.generateMipmaps = false;
     texture.minFilter = this.three.LinearFilter;
     texture.magFilter = this.three.LinearFilter;
-    paintFace(context, objects, version, this.options.createPath);
-    texture.needsUpdate = true;
-    // Once the texture holds the picture nothing reads the canvas again (a new catalogue paints new ones):
-    // its 4 MiB of pixels go back to the page at once instead of staying for as long as the garment is worn.
-    texture.onUpdate = () => {
-      texture.onUpdate = null;
-      emptyCanvas(canvas);
-    };
+    paint();
     return surface;
   }
 
@@ -224,7 +250,7 @@ function emptyCanvas(canvas: FaceCanvas | null): void {
 }
 
 function release(painting: Painting): void {
-  for (const surface of painting.painted) {
+  for (const { surface } of painting.painted) {
     surface.texture.dispose();
     emptyCanvas(surface.canvas);
   }

@@ -3,7 +3,7 @@
  * the name the editor saw there; when the name does not match, the name wins, and the position is the last
  * resort.
  */
-import { ALL_TARGET, GarmentMessages, MAX_LAYERS_PER_MESH, type GarmentGroup } from './garmentCatalogue';
+import { ALL_TARGET, GARMENT_SIDES, GarmentMessages, type GarmentGroup } from './garmentCatalogue';
 
 export interface NamedMesh {
   readonly name: string;
@@ -24,13 +24,28 @@ export function resolveMeshes<M extends NamedMesh>(group: GarmentGroup, meshes: 
   return [mesh];
 }
 
-/** Refuses a plan in which a mesh would collect more layers than its shader can sample. */
-export function checkLayerCounts<M extends NamedMesh>(plan: readonly (readonly M[])[]): void {
+/** Texture units a patched material samples besides its garments: the key light's shadow map. */
+export const MATERIAL_OWN_SAMPLERS = 1;
+/** What every WebGL 2 GPU offers a fragment shader (MAX_TEXTURE_IMAGE_UNITS), when the GPU's own figure is unknown. */
+export const WEBGL2_TEXTURE_UNITS = 16;
+
+/**
+ * How many layers one mesh may wear on a GPU with this many fragment texture units: each layer samples its six
+ * faces, beside the material's own samplers. A shader that asked for more units than there are would not
+ * compile, and the mesh would not be drawn at all. 2 with 16 units, 5 with 32.
+ */
+export function layersWithin(textureUnits: number): number {
+  const units = Number.isFinite(textureUnits) && textureUnits > 0 ? textureUnits : WEBGL2_TEXTURE_UNITS;
+  return Math.max(1, Math.floor((units - MATERIAL_OWN_SAMPLERS) / GARMENT_SIDES.length));
+}
+
+/** Refuses a plan in which a mesh would collect more layers than its shader can sample (`maxLayers`). */
+export function checkLayerCounts<M extends NamedMesh>(plan: readonly (readonly M[])[], maxLayers: number): void {
   const counts = new Map<M, number>();
   for (const meshes of plan) {
     for (const mesh of meshes) {
       const count = (counts.get(mesh) ?? 0) + 1;
-      if (count > MAX_LAYERS_PER_MESH) throw new Error(GarmentMessages.tooManyLayers + mesh.name);
+      if (count > maxLayers) throw new Error(GarmentMessages.tooManyLayers + mesh.name);
       counts.set(mesh, count);
     }
   }

@@ -15,7 +15,7 @@ sceneExtensions.createHeadLook ??= createHeadLook;
 sceneExtensions.createEyeProjector ??= (request) => new EyeProjector(request);
 sceneExtensions.createCharacterProjection ??= (meshList, camera) =>
   new CharacterProjection(meshList, camera, canvasCoverageSurface(document));
-sceneExtensions.createGarmentProjector ??= (model, meshList, modelText, changed) =>
-  new GarmentProjector(garmentThree, model, meshList, modelText, { changed });
+sceneExtensions.createGarmentProjector ??= (model, meshList, modelText, changed, textureUnits) =>
+  new GarmentProjector(garmentThree, model, meshList, modelText, { changed, textureUnits });
 
 startPetScene({ window: window as Window & PetSceneWindow, document, extensions: sceneExtensions });

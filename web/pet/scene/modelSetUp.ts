@@ -55,7 +55,13 @@ export function setUpModel(
   const ready = setUpCharacter(loaded.scene, loaded.animations, stage.root, {
     afterMaterials: (model, meshList) => {
       if (!extensions.createGarmentProjector) return;
-      scene.garment = extensions.createGarmentProjector(model, meshList, win.PET_MODEL ?? '', () => scene.redraw());
+      scene.garment = extensions.createGarmentProjector(
+        model,
+        meshList,
+        win.PET_MODEL ?? '',
+        () => scene.redraw(),
+        stage.renderer.capabilities.maxTextures,
+      );
       win.petGarment = scene.garment;
     },
     afterRaise: (meshList, info) => {
@@ -70,7 +76,13 @@ export function setUpModel(
     afterFeet: (model, meshList) => {
       if (!extensions.createEyeProjector) return;
       const head = meshList.find((mesh) => mesh.name === HEAD_MESH);
-      scene.eyes = extensions.createEyeProjector({ model, headMesh: head, config: win.EYE_CONFIG, onChange: (eyes) => eyesChanged(scene, win, eyes) });
+      scene.eyes = extensions.createEyeProjector({
+        model,
+        headMesh: head,
+        config: win.EYE_CONFIG,
+        onChange: (eyes) => eyesChanged(scene, win, eyes),
+        now: () => win.performance.now() / 1000,
+      });
       win.eyeProjection = scene.eyes;
       wireEyeLab(scene, win);
     },

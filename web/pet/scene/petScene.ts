@@ -6,6 +6,7 @@ import { startFrameLoop } from './frame/frameLoop';
 import { LabControls } from './lab/labControls';
 import { LiftPhysics } from './physics/liftPhysics';
 import { loadFailureText, parseModel } from './model/modelLoading';
+import { redrawAfterContextRestore } from './contextRestore';
 import { setUpModel } from './modelSetUp';
 import { RootBody } from './actions/rootBody';
 import type { RunningScene } from './runningScene';
@@ -89,8 +90,11 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
   running.pointer = extensions.createPointerInteraction?.(context) ?? null;
   wireBridgeEvents(running);
 
+  // The overlay may already be hidden when a late step fails (the garments come after it): it is shown again,
+  // and in desktop mode the window too, so the user reads why no pet appears.
   const fail = (error: unknown): void => {
     lab.showLoading(loadFailureText(error));
+    running.bridge?.setUpFailed();
     console.error(error);
   };
   parseModel(win.PET_MODEL).then((loaded) => {
@@ -103,5 +107,6 @@ export function startPetScene({ window: win, document: doc, extensions }: PetSce
 
   watchStageSize(stageSetUp);
   startFrameLoop(running, win, doc);
+  redrawAfterContextRestore(running, stageSetUp.stage.renderer.domElement);
   win.petDebug = petDebugHooks(running);
 }

@@ -2,6 +2,7 @@ import { Vector3 } from 'three';
 import { HEAD_MESH } from './model/character';
 import { debugState, type ProjectionReadout } from './debugState';
 import { gripScreenPoint } from './pointer/gripPoint';
+import { restSignals } from './frame/frameLoop';
 import type { RunningScene } from './runningScene';
 
 /** Where the character's grip point lies on screen, or null before the model exists. */
@@ -46,6 +47,9 @@ export function petDebugHooks(scene: RunningScene): Record<string, unknown> {
     gripScreenPoint: () => gripPointOnScreen(scene),
     pickCharacter: (point: { clientX: number; clientY: number }) => scene.pointer?.pickCharacter(point) ?? null,
     eyeScreenPoint: (x: number, y: number) => eyeScreenPoint(scene, x, y),
+    /** Why frames were drawn so far, and what decides whether the scene is at rest now. */
+    restDrawReasons: () => ({ ...scene.restGate.reasons }),
+    restSignals: () => restSignals(scene, performance.now()),
     /** Draws the next frame whole, whatever the pose did (what a garment change does). */
     redraw: () => scene.redraw(),
     getState: () =>

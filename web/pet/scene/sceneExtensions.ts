@@ -89,12 +89,16 @@ export interface EyeProjectorRequest {
   config: unknown;
   /** After every change of configuration, frames or blink state. */
   onChange(eyes: EyeProjection): void;
+  /** The page's clock in seconds, for blinks asked for between two frames. */
+  now(): number;
 }
 
 export interface GarmentProjection {
   /** Names of the meshes now painted and the number of objects in the catalogue; throws when refused. */
   apply(catalogue: unknown): { meshes: string[]; objects: number };
   clear(): void;
+  /** Paints the garments worn again, for a graphics context that lost its textures. */
+  repaint(): void;
 }
 
 export interface CharacterProjection {
@@ -111,8 +115,11 @@ export interface SceneExtensions {
   createHeadLook?(context: SceneContext): HeadLook;
   /** Created at start, before the model: it wires its listeners then. */
   createPointerInteraction?(context: SceneContext): PointerInteraction;
-  /** `changed`: called after every change of what the model wears, so that the picture is drawn anew. */
-  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string, changed: () => void): GarmentProjection;
+  /**
+   * `changed`: called after every change of what the model wears, so that the picture is drawn anew;
+   * `textureUnits`: the GPU's fragment texture units, which bound the layers a mesh can wear.
+   */
+  createGarmentProjector?(model: Object3D, meshList: Mesh[], modelText: string, changed: () => void, textureUnits: number): GarmentProjection;
   createCharacterProjection?(meshList: Mesh[], camera: Camera): CharacterProjection;
   createEyeProjector?(request: EyeProjectorRequest): EyeProjection;
 }

@@ -136,46 +136,118 @@ describe('the shipped garments', () => {
   });
 });
 
+describe('a lost graphics context', () => {
+  it('given back, the garments are drawn again, not black, and their canvases give their pixels back once more', async () => {
+    await turnModel(page, 0);
+    const lost = await page.evaluate(
+      () =>
+        new Promise<boolean>((resolve) => {
+          const canvas = document.querySelector('#stage canvas') as HTMLCanvasElement;
+          const gl = (canvas.getContext('webgl2') ?? canvas.getContext('webgl')) as WebGLRenderingContext;
+          const extension = gl.getExtension('WEBGL_lose_context');
+          if (!extension) return resolve(false);
+          canvas.addEventListener('webglcontextlost', () => setTimeout(() => extension.restoreContext(), 0), { once: true });
+          canvas.addEventListener('webglcontextrestored', () => resolve(true), { once: true });
+          extension.loseContext();
+        }),
+    );
+    expect(lost).toBe(true);
+    const front: [string, number, number][] = [
+      ['dark hair', 0, 2.95],
+      ['black', 0, 0.95],
+      ['beige', -0.28, 0.6],
+      ['slate grey', -0.12, 0.42],
+      ['dark grey', 0.15, 0.16],
+    ];
+    const wrongColours = async () => {
+      const seen = await colours(page, 'garments-after-context-restore.png', front.map(([, x, y]) => [x, y] as const));
+      return front.flatMap(([kind, x, y], i) => (looksLike[kind]!(seen[i]!) ? [] : [`${kind} at ${x}, ${y}: rgb ${seen[i]}`]));
+    };
+    await expect.poll(wrongColours, { timeout: 60_000 }).toEqual([]);
+    const canvasSizes = await page.evaluate(() =>
+      (window as Window).petGarment.banks.flatMap((layer: any) => Object.values(layer.surfaces).flatMap((surface: any) => (surface.canvas ? [surface.canvas.width] : []))),
+    );
+    expect(canvasSizes.every((width: number) => width === 0)).toBe(true);
+  });
+});
+
 describe('bad catalogues', () => {
-  it('refuses 500 objects of 2,000 points at once, keeps the garments it had, and paints 50 of them', async () => {
+  it('accepts 500 objects of 2,000 points and paints them', async () => {
     const outcome = await page.evaluate(() => {
       const points = Array.from({ length: 2000 }, (_, i) => {
         const a = (i / 2000) * Math.PI * 2;
         return { x: 500 + 400 * Math.cos(a), y: 500 + 400 * Math.sin(7 * a), in: { x: -3, y: 2 }, out: { x: 3, y: -2 } };
       });
-      const objects = (count: number) =>
-        Array.from({ length: count }, (_, i) => ({
-          projectionSide: i % 2 ? 'Front' : 'Back',
-          projectionTarget: String(i % 8),
-          points,
-          closed: true,
-          fill: '#336699',
-          fillEnabled: true,
-          stroke: '#000000',
-          strokeEnabled: true,
-          strokeWidth: 2,
-        }));
+      const objects = Array.from({ length: 500 }, (_, i) => ({
+        projectionSide: i % 2 ? 'Front' : 'Back',
+        projectionTarget: String(i % 8),
+        points,
+        closed: true,
+        fill: '#336699',
+        fillEnabled: true,
+        stroke: '#000000',
+        strokeEnabled: true,
+        strokeWidth: 2,
+      }));
       const garment = (window as Window).petGarment;
-      const before = garment.banks.length;
-      let refused = '';
-      const started = performance.now();
-      try {
-        garment.apply({ format: 'garment-vector-project', version: 4, objects: objects(500) });
-      } catch (error) {
-        refused = (error as Error).message;
-      }
-      const refusedMs = performance.now() - started;
-      const kept = garment.banks.length === before;
-      const painted = garment.apply({ format: 'garment-vector-project', version: 4, objects: objects(50) });
-      return { refused, refusedMs, kept, painted };
+      const project = (window as Window).FIXED_GARMENT_PROJECT;
+      const painted = garment.apply({ format: 'garment-vector-project', version: 4, objects });
+      garment.apply(project);
+      return painted;
     });
-    console.log(`500 × 2,000 points refused in ${outcome.refusedMs.toFixed(0)} ms`);
-    expect(outcome.refused).toBe('矢量图形过于复杂');
-    expect(outcome.kept).toBe(true);
-    expect(outcome.painted.objects).toBe(50);
+    expect(outcome.objects).toBe(500);
+    expect(outcome.meshes).toHaveLength(8);
     // Drawing goes on: the next frames arrive once the painted faces are uploaded.
     await framesDrawn(page);
   }, 600_000);
+
+  it('lets one mesh wear as many layers as the GPU has texture units for, and draws the last of them on top', async () => {
+    await turnModel(page, 0);
+    const { units, layers, refused } = await page.evaluate(() => {
+      const canvas = document.querySelector('#stage canvas') as HTMLCanvasElement;
+      const gl = (canvas.getContext('webgl2') ?? canvas.getContext('webgl')) as WebGLRenderingContext;
+      const units = gl.getParameter(gl.MAX_TEXTURE_IMAGE_UNITS) as number;
+      // Six face samplers per layer, beside the material's shadow map.
+      const layers = Math.floor((units - 1) / 6);
+      const square = [
+        { x: 0, y: 0 },
+        { x: 1000, y: 0 },
+        { x: 1000, y: 1000 },
+        { x: 0, y: 1000 },
+      ];
+      // "all" first, then layers that each name the hair; only the last one paints its front blue.
+      const onTheHair = (count: number) =>
+        Array.from({ length: count }, (_, i) => ({
+          projectionSide: 'Front',
+          projectionTarget: i === 0 ? 'all' : String(20 + i),
+          projectionTargetName: '头发',
+          points: square,
+          closed: true,
+          fill: i === count - 1 ? '#0000FF' : '#FF0000',
+          fillEnabled: true,
+          stroke: '#000000',
+          strokeEnabled: false,
+          strokeWidth: 0,
+        }));
+      const garment = (window as Window).petGarment;
+      let refused = '';
+      try {
+        garment.apply({ format: 'garment-vector-project', version: 4, objects: onTheHair(layers + 1) });
+      } catch (error) {
+        refused = (error as Error).message;
+      }
+      garment.apply({ format: 'garment-vector-project', version: 4, objects: onTheHair(layers) });
+      return { units, layers, refused };
+    });
+    console.log(`GPU fragment texture units: ${units}, layers one mesh can wear: ${layers}`);
+    expect(layers).toBeGreaterThanOrEqual(2);
+    expect(refused).toBe('同一部件的衣服图层过多：头发');
+    // The hair's shader samples every layer: it compiled, and the last layer shows.
+    await expect
+      .poll(async () => (await colours(page, 'garments-most-layers.png', [[0, 2.95]]))[0], { timeout: 60_000 })
+      .toSatisfy(([r, , b]: Rgb) => b > r + 60);
+    await page.evaluate(() => (window as Window).petGarment.apply((window as Window).FIXED_GARMENT_PROJECT));
+  });
 
   it('paints drawings with NaN coordinates without hanging, and refuses a 2,001st point', async () => {
     const outcome = await page.evaluate(() => {
@@ -263,6 +335,10 @@ describe('a shipped catalogue that is refused', () => {
     }));
     expect(after.ready).toBeUndefined();
     expect(after.reported).not.toContain('ready');
+    // The overlay was hidden before the garments were applied: the text is shown again, and the pet window with it.
+    expect(await refused.locator('#loading').isVisible()).toBe(true);
+    expect(after.reported).toContain('setUpFailed');
+    await refused.screenshot({ path: `${SHOTS}/refused-catalogue.png` });
     await refused.close();
   }, 300_000);
 });

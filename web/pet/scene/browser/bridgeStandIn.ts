@@ -12,7 +12,7 @@ export function fakeBridge(): void {
   };
   const record = (name: string) => (payload?: unknown) => void calls.push([name, payload]);
   const events = ['lookPointer', 'camera', 'motion', 'dragPointer', 'dragLift', 'dragDirection', 'dragEnd', 'action', 'locomotion', 'viewport', 'pause'];
-  const reports = ['hover', 'startDrag', 'setDragAnchor', 'endDrag', 'setCameraState', 'setCharacterProjection', 'setAnimationState', 'showMenu', 'ready'];
+  const reports = ['hover', 'startDrag', 'setDragAnchor', 'endDrag', 'setCameraState', 'setCharacterProjection', 'setAnimationState', 'showMenu', 'ready', 'setUpFailed'];
   const bridge: Record<string, unknown> = { role: 'pet', viewport: { width: 360, height: 440, dpr: 1, displayId: 1 } };
   for (const name of events) bridge[`on${name[0].toUpperCase()}${name.slice(1)}`] = subscribe(name);
   for (const name of reports) bridge[name] = record(name);

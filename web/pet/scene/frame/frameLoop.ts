@@ -1,5 +1,5 @@
 import { PROJECTION_PERIOD_MS } from '../silhouette/characterProjection';
-import { isResting, nextFrameDelay } from './framePacing';
+import { isResting, nextFrameDelay, type RestSignals } from './framePacing';
 import { FrameClock, frameSteps } from './frameClock';
 import { FrameScheduler } from './frameScheduler';
 import { HELD_DRAW_MAX_GAP_MS, REST_DRAW_MAX_GAP_MS } from './restDrawGate';
@@ -33,8 +33,13 @@ export function sampleProjection(scene: Pick<RunningScene, 'projection' | 'bridg
  * playing does not count (its frames change only the face).
  */
 function atRest(scene: RunningScene, now: number, blinkMoves = true): boolean {
+  return isResting(restSignals(scene, now, blinkMoves));
+}
+
+/** What decides whether the scene is at rest, as it stands at `now`. */
+export function restSignals(scene: RunningScene, now: number, blinkMoves = true): RestSignals {
   const { director, drag, headLook } = scene;
-  return isResting({
+  return {
     desktop: scene.desktop,
     mode: director.mode,
     paused: director.paused,
@@ -45,7 +50,7 @@ function atRest(scene: RunningScene, now: number, blinkMoves = true): boolean {
     // Read before the frame's update: the frame that ends a blink is drawn too, so the open eye shows at once.
     blinking: blinkMoves && scene.eyes?.blinking === true,
     secondsSinceWindowMoved: (now - scene.windowMovedAt) / 1000,
-  });
+  };
 }
 
 /**

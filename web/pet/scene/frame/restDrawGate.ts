@@ -38,7 +38,22 @@ export function posePoints(bones: readonly Object3D[], into: Float64Array<ArrayB
   return points;
 }
 
+/** Why rest frames were drawn, counted since the start (a frame drawn whole counts its first reason only). */
+export interface RestDrawReasons {
+  /** Not at rest: every frame drawn. */
+  moving: number;
+  /** Woken by something other than the pose (a bridge event, the pointer, a garment change). */
+  woken: number;
+  /** The longest gap passed. */
+  gap: number;
+  /** The pose moved a device pixel. */
+  travel: number;
+  /** Only the face's picture changed. */
+  face: number;
+}
+
 export class RestDrawGate {
+  readonly reasons: RestDrawReasons = { moving: 0, woken: 0, gap: 0, travel: 0, face: 0 };
   private drawn: Float64Array<ArrayBuffer> | null = null;
   private drawnAt = Number.NEGATIVE_INFINITY;
   private drawnFace = 0;
@@ -64,6 +79,7 @@ export class RestDrawGate {
    */
   shouldDraw(now: number, resting: boolean, bones: readonly Object3D[], pixelsPerUnit: number, face = 0, maxGapMs = REST_DRAW_MAX_GAP_MS): boolean {
     if (!resting) {
+      this.reasons.moving++;
       // The first frame at rest is drawn and the ones after it are compared with it.
       this.drawn = null;
       this.drawnAt = now;
@@ -75,6 +91,10 @@ export class RestDrawGate {
     this.points = posePoints(bones, this.points);
     const whole = this.woken || now - this.drawnAt >= maxGapMs || this.travelled(pixelsPerUnit);
     const draw = whole || face !== this.drawnFace;
+    if (this.woken) this.reasons.woken++;
+    else if (now - this.drawnAt >= maxGapMs) this.reasons.gap++;
+    else if (whole) this.reasons.travel++;
+    else if (draw) this.reasons.face++;
     if (whole) {
       this.drawn = Float64Array.from(this.points);
       this.drawnAt = now;

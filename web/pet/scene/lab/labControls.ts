@@ -89,8 +89,11 @@ export class LabControls implements ActionView {
     if (loading) loading.style.display = 'none';
   }
 
+  /** Shows the overlay with `text`, also after `hideLoading`. */
   showLoading(text: string): void {
     this.setText('#loading', text);
+    const loading = this.element('#loading');
+    if (loading) loading.style.display = '';
   }
 
   enableAll(): void {

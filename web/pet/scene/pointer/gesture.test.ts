@@ -3,6 +3,8 @@ import { restingDrag } from './dragState';
 import { DRAG_TURN, GestureController, type BlinkReason, type BlinkSide } from './gesture';
 import type { PickResult } from './picking';
 import { directorRig } from '../testing/directorRig';
+import { reactToLocomotion } from '../actions/locomotionReaction';
+import type { LocomotionState } from '../../desktop/locomotionState';
 
 const BODY: PickResult = { side: null, head: false, mesh: '身体' };
 const HAIR: PickResult = { side: null, head: true, mesh: '头发' };
@@ -14,9 +16,11 @@ interface Options {
   eyes?: boolean;
   load?: boolean;
   returnTarget?: number | null;
+  /** Desktop mode: the locomotion states the controller sends within `endDrag`, as the page's bridge does. */
+  answerToDrop?: LocomotionState['mode'][];
 }
 
-function setUp({ desktop = false, picked = BODY, eyes = true, load = true, returnTarget = null }: Options = {}) {
+function setUp({ desktop = false, picked = BODY, eyes = true, load = true, returnTarget = null, answerToDrop = [] }: Options = {}) {
   const rig = directorRig({ desktop, load });
   const drag = restingDrag();
   const calls: [string, ...unknown[]][] = [];
@@ -33,7 +37,10 @@ function setUp({ desktop = false, picked = BODY, eyes = true, load = true, retur
     },
     bridge: {
       startDrag: (id, at) => calls.push(['startDrag', id, at]),
-      endDrag: (id) => calls.push(['endDrag', id]),
+      endDrag: (id) => {
+        calls.push(['endDrag', id]);
+        for (const mode of answerToDrop) reactToLocomotion(rig.director, { mode, direction: 0 });
+      },
       hover: (over) => calls.push(['hover', over]),
     },
     pick: () => picked,
@@ -234,6 +241,18 @@ describe('endGesture', () => {
       if (desktop) expect(rig.reports.map((report) => report.mode)).not.toContain('fall');
       else expect(calls).toContainEqual(['orbit', true]);
     }
+  });
+
+  it.each<[string, LocomotionState['mode'][], string]>([
+    ['gravity off: it stands where it was let go and breathes', ['idle'], 'breath'],
+    ['gravity on: it falls', ['fall'], 'fall'],
+    ['let go within 2 pixels of a line: it lands at once', ['fall', 'land'], 'land'],
+  ])('after a lifted release in desktop mode, takes the controller’s answer to the drop: %s', (_, answer, mode) => {
+    const { press, gestures, rig } = setUp({ desktop: true, picked: BODY, answerToDrop: answer });
+    press();
+    gestures.bridgeLift({ id: 1 });
+    gestures.bridgeEnd({ id: 1, reason: 'release' });
+    expect(rig.director.mode).toBe(mode);
   });
 
   it('ignores another pointer, and a second end of the same gesture', () => {

@@ -188,10 +188,14 @@ export class GestureController {
     const { desktop, director, bridge, drag } = this.options;
     this.gesture = null;
     this.sync();
-    if (desktop) bridge?.endDrag(gesture.gestureId);
     if (gesture.lifted) {
       drag.dragTurnTarget = 0;
+      // The fall pose comes first: in desktop mode the controller answers the drop within `endDrag` (falling,
+      // landing at once, or, with gravity off, standing where it was let go) and that answer takes over.
       director.choose('fall', true);
+    }
+    if (desktop) bridge?.endDrag(gesture.gestureId);
+    if (gesture.lifted) {
       if (!desktop) {
         const target = this.options.returnTarget?.() ?? null;
         if (target !== null) director.webReturnX = target;

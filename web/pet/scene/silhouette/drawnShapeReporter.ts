@@ -195,5 +195,6 @@ export function withDrawnShape(drawing: StageDrawing, reporter: DrawnShapeReport
       drawing.draw(character, moving, face);
       reporter.afterDraw(drawing.counts.area);
     },
+    contextRestored: () => drawing.contextRestored(),
   };
 }

@@ -131,6 +131,11 @@ export class EdgeAntialiasing {
     this.smooth(area);
   }
 
+  /** The graphics context was lost and came back: the kept picture is gone with it. */
+  forgetPicture(): void {
+    this.pictureKept = false;
+  }
+
   /** Sizes the copy of the picture to the canvas; true when it still holds the last frame drawn. */
   private preparePicture(): boolean {
     const { size } = this;

@@ -34,6 +34,8 @@ export interface StageDrawing {
    * nothing but its picture changed since the last frame drawn.
    */
   draw(character: Character | null, moving: boolean, face?: FaceChange): void;
+  /** The graphics context was lost and came back: nothing drawn before may be reused (kept picture, shadow map). */
+  contextRestored(): void;
 }
 
 class PlainDrawing implements StageDrawing {
@@ -45,6 +47,8 @@ class PlainDrawing implements StageDrawing {
     this.counts.whole++;
     this.stage.renderer.render(this.stage.scene, this.stage.camera);
   }
+
+  contextRestored(): void {}
 }
 
 class DesktopDrawing implements StageDrawing {
@@ -96,6 +100,12 @@ class DesktopDrawing implements StageDrawing {
     }
     if (this.refresh.needed(this.posePoints(character), size, moving)) renderer.shadowMap.needsUpdate = true;
     this.antialiasing.render(this.stage.scene, camera, area);
+  }
+
+  contextRestored(): void {
+    this.antialiasing.forgetPicture();
+    this.refresh.invalidate();
+    this.decalDrawn = null;
   }
 
   /** The character's bound, found once per character (its meshes and skins do not change). */

@@ -1,0 +1,33 @@
+# Run by `cmake --install` before anything is copied: writes <prefix>/lib/mossle/installed-files, the
+# record `mossle --uninstall` follows (see host/core/InstallRecord.h): the files this install puts
+# outside lib/mossle, and the folders it is about to create, which go again once empty. An install over
+# an earlier one keeps the folders that one created.
+set(_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(_record "${_prefix}/lib/mossle/installed-files")
+set(_folders)
+if(EXISTS "${_record}")
+  file(STRINGS "${_record}" _earlier REGEX "^dir ")
+  foreach(_line IN LISTS _earlier)
+    string(SUBSTRING "${_line}" 4 -1 _folder)
+    list(APPEND _folders "${_folder}")
+  endforeach()
+endif()
+# In a staging folder (DESTDIR: a package build) every folder is new; the package manager owns them there.
+if("$ENV{DESTDIR}" STREQUAL "")
+  foreach(_file IN LISTS MOSSLE_SHARED_FILES ITEMS lib/mossle/installed-files)
+    get_filename_component(_folder "${_file}" DIRECTORY)
+    while(_folder AND NOT EXISTS "${_prefix}/${_folder}")
+      list(APPEND _folders "${_folder}")
+      get_filename_component(_folder "${_folder}" DIRECTORY)
+    endwhile()
+  endforeach()
+endif()
+list(REMOVE_DUPLICATES _folders)
+set(_text "# What the install put under this prefix besides lib/mossle, for `mossle --uninstall`.\n")
+foreach(_file IN LISTS MOSSLE_SHARED_FILES)
+  string(APPEND _text "file ${_file}\n")
+endforeach()
+foreach(_folder IN LISTS _folders)
+  string(APPEND _text "dir ${_folder}\n")
+endforeach()
+file(WRITE "${_record}" "${_text}")
