@@ -27,18 +27,12 @@ import { applicationProcess } from '../e2e/support/processes';
 import { SCREEN, startVirtualDesktop, type VirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor } from '../e2e/support/x11';
 import { numberOption } from './support/benchBuilds';
+import { parseArm, type Arm } from './support/benchArms';
 import { announcedEndings, eventRate, fewerByChance, type AnnouncedEnding } from './support/crashRates';
 import { liftPet } from './support/dragLatency';
 
 // A page with no animation frame for this long is not drawing any more.
 const FROZEN_PICTURE_MS = 60_000;
-
-interface Arm {
-  name: string;
-  env: Record<string, string>;
-  /** Apps of this arm when it says so ("name*3"), else --apps. */
-  apps?: number;
-}
 
 interface Event {
   arm: string;
@@ -48,23 +42,6 @@ interface Event {
   signal: string;
   report?: string;
   line: string;
-}
-
-/** "name", "name*apps", each optionally followed by ":VAR=value;VAR=value". */
-export function parseArm(text: string): Arm {
-  const colon = text.indexOf(':');
-  const head = colon < 0 ? text : text.slice(0, colon);
-  const [name, apps] = head.split('*');
-  if (apps !== undefined && !(Number(apps) >= 1)) throw new Error(`arm ${name}: "${apps}" is not a number of apps`);
-  const env: Record<string, string> = {};
-  if (colon >= 0) {
-    for (const pair of text.slice(colon + 1).split(';').filter(Boolean)) {
-      const equals = pair.indexOf('=');
-      if (equals <= 0) throw new Error(`arm ${name}: "${pair}" is not VAR=value`);
-      env[pair.slice(0, equals)] = pair.slice(equals + 1);
-    }
-  }
-  return apps === undefined ? { name, env } : { name, env, apps: Number(apps) };
 }
 
 function armsFromArguments(args: string[]): Arm[] {
