@@ -11,6 +11,7 @@
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "DesktopWatch.h"
+#include "EngineDrawing.h"
 #include "HostChannel.h"
 #include "NativeWindowWatch.h"
 #include "PageRecovery.h"
@@ -119,6 +120,7 @@ Status HostApplication::start() {
         profile_->setPersistentStoragePath(QDir(dataDirectory_).filePath("web"));
         profile_->setCachePath(QDir(dataDirectory_).filePath("cache"));
     }
+    showSoftwareFramesWithoutGl();  // the engine has started with its first profile
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     schemeHandler_ = new AssetSchemeHandler(this);
     profile_->installUrlSchemeHandler(config::kAssetScheme, schemeHandler_);

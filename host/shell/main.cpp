@@ -13,6 +13,7 @@
 #include "AppConfig.h"
 #include "AssetSchemeHandler.h"
 #include "CrashCapture.h"
+#include "EngineDrawing.h"
 #include "HostApplication.h"
 #include "InstanceHandOver.h"
 #include "MainThreadWatchdog.h"
@@ -39,22 +40,6 @@ constexpr int kSecondStartAnswerLimitMs = 5000;
 void reportStartFailure(const std::string& error) {
     std::fprintf(stderr, "启动Mossle失败: %s\n", error.c_str());
     std::fflush(stderr);
-}
-
-// The engine must keep the pet's timers and animation frames at full rate while its window is hidden
-// or covered, and must render WebGL on machines whose only GL is Mesa's software renderer.
-void prepareEngine() {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --disable-background-timer-throttling --disable-renderer-backgrounding"
-             " --disable-backgrounding-occluded-windows --ignore-gpu-blocklist";
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-    // Mesa's software rasterizer (llvmpipe) is shared by Qt's compositor on the main thread and the engine's
-    // in-process GPU thread; its worker threads deadlocked under load (the main thread waiting forever in a
-    // buffer swap, one worker on a fence's lock). Without workers each thread rasterizes its own draws, which
-    // was also cheaper on two cores. No effect on hardware drivers; a value the user set stays.
-    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
-    // Chromium refuses to start its sandbox as root (containers, CI machines); it cannot run otherwise.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 // The supervisor finds the same folder (its crash reports go there).
@@ -108,7 +93,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    prepareEngine();
+    mossle::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's own shader cache would go to the user's cache folder, outside the data directory.
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
@@ -142,6 +127,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);  // the tray keeps the pet reachable
+    mossle::composeInSoftwareOnSoftwareGl();
 
     mossle::TerminationSignals terminationSignals;
     // On a Wayland session the compositor may know more than XWayland (native windows, the real pointer).

@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 
+import { browserTarget, PageSession } from './support/cdp';
 import { BINARY, launchMossle, silencePetPage, type MossleApp } from './support/mossleApp';
 import { descendants } from './support/processes';
 import { openTrayMenu } from './support/trayMenu';
@@ -378,6 +379,22 @@ describe('web engine', () => {
     expect(timers.ticks).toBeGreaterThan(10);
     const webgl = await app.panel.evaluate<boolean>(`!!document.createElement('canvas').getContext('webgl2')`);
     expect(webgl).toBe(true);
+  });
+
+  test("on Mesa's software GL the engine composites its frames in software, its GPU thread left to WebGL", async () => {
+    // Qt's compositing on the main thread and the engine's GPU thread drawing at once on llvmpipe brought the
+    // application down now and then; the engine's switch is what keeps the main thread off GL.
+    const browser = await PageSession.open(await browserTarget(app.port));
+    try {
+      const { gpu } = await browser.send<{ gpu: { auxAttributes: { glRenderer?: string }; featureStatus: Record<string, string> } }>(
+        'SystemInfo.getInfo',
+      );
+      expect(gpu.auxAttributes.glRenderer, 'the virtual desktop has no GPU').toMatch(/llvmpipe|softpipe/i);
+      expect(gpu.featureStatus).toMatchObject({ gpu_compositing: 'disabled_software' });
+      expect(gpu.featureStatus.webgl2).toMatch(/^enabled/);
+    } finally {
+      browser.close();
+    }
   });
 });
 

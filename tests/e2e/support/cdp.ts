@@ -20,6 +20,13 @@ export async function listPages(port: number): Promise<PageTarget[]> {
   return targets.filter((t) => t.type === 'page');
 }
 
+/** The engine's browser itself as a target: for its own domains (SystemInfo), not a page's. */
+export async function browserTarget(port: number): Promise<PageTarget> {
+  const response = await fetch(`http://127.0.0.1:${port}/json/version`, { signal: AbortSignal.timeout(10_000) });
+  const version = (await response.json()) as { Browser: string; webSocketDebuggerUrl: string };
+  return { id: 'browser', title: version.Browser, url: 'browser', webSocketDebuggerUrl: version.webSocketDebuggerUrl };
+}
+
 /** Longer than any page or host call the tests make on purpose (the update check's own limit is 30 s). */
 const ANSWER_LIMIT_MS = 90_000;
 
