@@ -20,7 +20,7 @@ import { launchMossle, type MossleApp } from '../e2e/support/mossleApp';
 import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor } from '../e2e/support/x11';
-import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings, numberOption, type BenchBuild } from './support/benchBuilds';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { numberReadOut } from './support/pageReadOut';
 import { TreeMeter } from './support/processFigures';
@@ -78,7 +78,7 @@ async function measure(build: BenchBuild, seconds: number): Promise<FollowFigure
   const desktop = await startVirtualDesktop();
   let app: MossleApp | undefined;
   try {
-    app = await launchMossle(desktop, { binary: build.binary, engineFlags: ['--use-fake-device-for-media-stream'] });
+    app = await launchMossle(desktop, launchSettings(build, ['--use-fake-device-for-media-stream']));
     const pet = app;
     const probe = new PetProbe(desktop, pet);
     const command = async (command: Record<string, unknown>) => {

@@ -31,7 +31,7 @@ import { launchMossle, silencePetPage, type MossleApp } from '../e2e/support/mos
 import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type X11 } from '../e2e/support/x11';
-import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings, numberOption, type BenchBuild } from './support/benchBuilds';
 import { dragLatencies, liftPet } from './support/dragLatency';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { TreeMeter, type ProcessUse } from './support/processFigures';
@@ -228,7 +228,7 @@ async function measure(build: BenchBuild, options: RestOptions): Promise<RestFig
     const x11 = desktop.x11;
     await x11.mouseMove(5, 5);
     const started = performance.now();
-    app = await launchMossle(desktop, { binary: build.binary });
+    app = await launchMossle(desktop, launchSettings(build));
     await Promise.race([untilMapped(x11, app.petWindow), sleep(60_000).then(() => Promise.reject(new Error('pet never shown')))]);
     const startupMs = performance.now() - started;
     const probe = new PetProbe(desktop, app);
