@@ -1,7 +1,8 @@
-# What `cmake --install` puts under the prefix (README, "Installing"): the install root lib/mossle (one
-# folder per version, the `current` and `previous` links, the launcher) and, outside it, the files of
-# MOSSLE_SHARED_FILES: the command's link, the menu entry, the icons, the manual page and the AppStream
-# metadata. The install record (cmake/InstallRecord.cmake) lists the latter for `mossle --uninstall`.
+# What `cmake --install` puts under the prefix (docs/DEVELOPING.md, "What an install puts where"): the
+# install root lib/mossle (one folder per version, the `current` and `previous` links, the launcher) and,
+# outside it, the files of MOSSLE_SHARED_FILES: the command's link, the menu entry, the icons, the manual
+# page and the AppStream metadata. The install record (cmake/InstallRecord.cmake) lists the latter for
+# `mossle --uninstall`.
 # Everything here is also what the .deb holds (cmake/Packages.cmake).
 
 set(MOSSLE_APP_ID com.mossle.desktop-pet)

@@ -267,9 +267,13 @@ describe('the face as it looks', () => {
         const { mode, dragging, gestureId, dragTurnTarget, rootRotation } = await probe.scene();
         throw new Error(`${error.message}: ${JSON.stringify({ mode, dragging, gestureId, dragTurnTarget, rootRotation, controller: await probe.controller() })}`);
       });
-      const pixel = await shoot('carried-45');
-      // The near eye (the character's left, the picture's right) faces the viewer.
-      expect(pixel(await probe.facePoint(...IRIS.right)), 'near iris').toSatisfy(isAmber);
+      // The near eye (the character's left, the picture's right) faces the viewer. The picture on screen
+      // follows the turned pose within the compositor's next paint, and a random blink may be under way.
+      await waitFor(async () => {
+        const iris = await probe.facePoint(...IRIS.right);
+        const pixel = await shoot('carried-45');
+        return isAmber(pixel(iris)) ? true : undefined;
+      }, 'the near iris amber on the turned head');
     } finally {
       await x11().mouseUp();
     }
