@@ -22,7 +22,7 @@ import { launchMossle, type MossleApp } from '../e2e/support/mossleApp';
 import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type X11 } from '../e2e/support/x11';
-import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings, numberOption, type BenchBuild } from './support/benchBuilds';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { median, quantile } from './support/stats';
 
@@ -67,7 +67,7 @@ async function measure(build: BenchBuild, options: { clicks: number; restSeconds
   let app: MossleApp | undefined;
   try {
     const x11 = desktop.x11;
-    app = await launchMossle(desktop, { binary: build.binary });
+    app = await launchMossle(desktop, launchSettings(build));
     const probe = new PetProbe(desktop, app);
     await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet shown', 60_000);
     const figures: ClickFigures = { build, arrivalMs: [], pressMs: [], missed: 0 };

@@ -20,7 +20,7 @@ import { launchMossle, type MossleApp } from '../e2e/support/mossleApp';
 import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor } from '../e2e/support/x11';
-import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings, numberOption, type BenchBuild } from './support/benchBuilds';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { numberReadOut } from './support/pageReadOut';
 import { TreeMeter } from './support/processFigures';
@@ -78,7 +78,7 @@ async function measure(build: BenchBuild, seconds: number): Promise<FollowFigure
   const desktop = await startVirtualDesktop();
   let app: MossleApp | undefined;
   try {
-    app = await launchMossle(desktop, { binary: build.binary, engineFlags: ['--use-fake-device-for-media-stream'] });
+    app = await launchMossle(desktop, launchSettings(build, ['--use-fake-device-for-media-stream']));
     const pet = app;
     const probe = new PetProbe(desktop, pet);
     const command = async (command: Record<string, unknown>) => {
@@ -106,17 +106,19 @@ async function measure(build: BenchBuild, seconds: number): Promise<FollowFigure
     phases.set('off', await measurePhase(pet, seconds));
 
     await command({ type: 'follow', mode: 'mouse' });
-    await desktop.x11.mouseMove(face.x - 300, face.y);
+    // The walk may have left the pet near the screen's left edge: the cursor goes to the side that has room.
+    const side = face.x >= 300 ? -1 : 1;
+    await desktop.x11.mouseMove(face.x + side * 300, face.y);
     await waitFor(async () => {
       const s = await look();
-      return s.targetYawDegrees < 0 && Math.abs(s.yawDegrees - s.targetYawDegrees) < 0.05 ? true : undefined;
+      return s.targetYawDegrees !== 0 && Math.abs(s.yawDegrees - s.targetYawDegrees) < 0.05 ? true : undefined;
     }, 'the head turned to the still cursor');
     phases.set('mouse, cursor still', await measurePhase(pet, seconds));
     phases.set(
       'mouse, cursor moving',
       await measurePhase(pet, seconds, async (until) => {
         for (let i = 0; Date.now() < until; i++) {
-          await desktop.x11.mouseMove(face.x + Math.round(250 * Math.sin(i / 10)), face.y + Math.round(80 * Math.cos(i / 7)));
+          await desktop.x11.mouseMove(Math.max(250, face.x) + Math.round(250 * Math.sin(i / 10)), face.y + Math.round(80 * Math.cos(i / 7)));
           await sleep(50);
         }
       }),

@@ -31,7 +31,7 @@ import { launchMossle, silencePetPage, type MossleApp } from '../e2e/support/mos
 import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type X11 } from '../e2e/support/x11';
-import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings, numberOption, type BenchBuild } from './support/benchBuilds';
 import { dragLatencies, liftPet } from './support/dragLatency';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { TreeMeter, type ProcessUse } from './support/processFigures';
@@ -228,7 +228,7 @@ async function measure(build: BenchBuild, options: RestOptions): Promise<RestFig
     const x11 = desktop.x11;
     await x11.mouseMove(5, 5);
     const started = performance.now();
-    app = await launchMossle(desktop, { binary: build.binary });
+    app = await launchMossle(desktop, launchSettings(build));
     await Promise.race([untilMapped(x11, app.petWindow), sleep(60_000).then(() => Promise.reject(new Error('pet never shown')))]);
     const startupMs = performance.now() - started;
     const probe = new PetProbe(desktop, app);
@@ -293,8 +293,21 @@ function byRole(processes: ProcessUse[]): Map<string, ProcessUse> {
   return named;
 }
 
-/** The host's threads that carry its share: the engine's GPU thread draws the page, the main thread composites the window. */
-const HOST_THREADS = ['Chrome_InProcGp', 'mossle'];
+/**
+ * The host's threads that carry its share: the engine's GPU thread draws the page, the main thread composites the
+ * window; with LP_NUM_THREADS of 1 or more the software renderer rasterizes in threads of its own ("llvmpipe-N",
+ * added up).
+ */
+const HOST_THREADS: [string, (name: string) => boolean][] = [
+  ['Chrome_InProcGp', (name) => name === 'Chrome_InProcGp'],
+  ['mossle', (name) => name === 'mossle'],
+  ['llvmpipe-*', (name) => name.startsWith('llvmpipe-')],
+];
+
+function hostThreadCpu(use: TreeUse, matches: (name: string) => boolean): number {
+  const threads = byRole(use.processes).get('host')?.threads ?? new Map<string, number>();
+  return [...threads].filter(([name]) => matches(name)).reduce((sum, [, cpu]) => sum + cpu, 0);
+}
 
 function printTable(runs: RestFigures[]): void {
   const rows: FigureRow<RestFigures>[] = [
@@ -303,9 +316,7 @@ function printTable(runs: RestFigures[]): void {
   ];
   const roles = [...new Set(runs.flatMap((r) => [...byRole(r.rest.processes).keys()]))];
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get(role)?.cpu ?? 0), 1]);
-  for (const thread of HOST_THREADS) {
-    rows.push([`    host: ${thread}, CPU %`, (r) => 100 * (byRole(r.rest.processes).get('host')?.threads?.get(thread) ?? 0), 1]);
-  }
+  for (const [thread, matches] of HOST_THREADS) rows.push([`    host: ${thread}, CPU %`, (r) => 100 * hostThreadCpu(r.rest, matches), 1]);
   rows.push(['at rest: walks', (r) => r.walks, 0]);
   rows.push(['at rest: frames drawn whole, per second', (r) => r.restFrames.whole / r.rest.seconds, 2]);
   rows.push(['at rest: frames drawn of the face alone, per second', (r) => r.restFrames.facePart / r.rest.seconds, 2]);
@@ -313,9 +324,7 @@ function printTable(runs: RestFigures[]): void {
   for (const role of roles) rows.push([`  ${role}, PSS MiB`, (r) => byRole(r.rest.processes).get(role)?.pss ?? 0, 1]);
   rows.push(['at rest, no walks (gravity off): CPU of the tree, %', (r) => 100 * r.noWalks.cpu, 1]);
   for (const role of roles) rows.push([`  ${role}, CPU %`, (r) => 100 * (byRole(r.noWalks.processes).get(role)?.cpu ?? 0), 1]);
-  for (const thread of HOST_THREADS) {
-    rows.push([`    host: ${thread}, CPU %`, (r) => 100 * (byRole(r.noWalks.processes).get('host')?.threads?.get(thread) ?? 0), 1]);
-  }
+  for (const [thread, matches] of HOST_THREADS) rows.push([`    host: ${thread}, CPU %`, (r) => 100 * hostThreadCpu(r.noWalks, matches), 1]);
   rows.push(['at rest, no walks: frames drawn whole, per second', (r) => r.noWalkFrames.whole / r.noWalks.seconds, 2]);
   rows.push(['at rest, no walks: frames of the face alone, per second', (r) => r.noWalkFrames.facePart / r.noWalks.seconds, 2]);
   rows.push(['still, not drawing: CPU of the tree, %', (r) => 100 * r.still.cpu, 2]);

@@ -15,7 +15,7 @@ import { launchMossle, type MossleApp } from '../e2e/support/mossleApp';
 import { PetProbe } from '../e2e/support/petProbe';
 import { startVirtualDesktop, type VirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor } from '../e2e/support/x11';
-import { buildsFromArguments } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings } from './support/benchBuilds';
 import { liftPet } from './support/dragLatency';
 
 /** The frame index of the shut eye. */
@@ -52,7 +52,7 @@ export async function main(args: string[]): Promise<void> {
   mkdirSync(out, { recursive: true });
   for (const build of buildsFromArguments(args)) {
     const desktop = await startVirtualDesktop();
-    const app = await launchMossle(desktop, { binary: build.binary });
+    const app = await launchMossle(desktop, launchSettings(build));
     const probe = new PetProbe(desktop, app);
     try {
       await waitFor(async () => ((await app.pet.evaluate<boolean>('window.desktopWorld !== undefined')) ? true : undefined), 'the desktop controller');

@@ -17,7 +17,7 @@ import { PetProbe } from '../e2e/support/petProbe';
 import { GLIDE_STEP_SECONDS, glideSteps, glideWindow } from '../e2e/support/windowGlide';
 import { startVirtualDesktop } from '../e2e/support/virtualDesktop';
 import { sleep, waitFor, type X11, type Xterm } from '../e2e/support/x11';
-import { buildsFromArguments, numberOption, type BenchBuild } from './support/benchBuilds';
+import { buildsFromArguments, launchSettings, numberOption, type BenchBuild } from './support/benchBuilds';
 import { measureSideBySide, printComparison, type FigureRow } from './support/comparison';
 import { liftPet } from './support/dragLatency';
 import { median, quantile } from './support/stats';
@@ -107,7 +107,7 @@ async function measure(build: BenchBuild, options: { speed: number; distance: nu
   const x11 = desktop.x11;
   const xterm = await x11.openXterm('riding', XTERM.x, XTERM.y, XTERM.columns, XTERM.rows);
   try {
-    app = await launchMossle(desktop, { binary: build.binary });
+    app = await launchMossle(desktop, launchSettings(build));
     const probe = new PetProbe(desktop, app);
     await waitFor(async () => ((await probe.window()).mapState === 'IsViewable' ? true : undefined), 'pet shown', 60_000);
     await probe.settled('standing on the floor', 120_000);

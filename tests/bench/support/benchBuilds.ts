@@ -9,11 +9,37 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 export interface BenchBuild {
-  /** Short label used in the figures: "work" or the revision's name. */
+  /** Short label used in the figures: "work", the revision's name or an arm's name. */
   label: string;
   binary: string;
   /** The commit a revision build was made from; empty for the working tree. */
   commit: string;
+  /** Engine switches and environment of an arm (the working tree's build run with other engine settings). */
+  engineFlags?: string[];
+  env?: Record<string, string>;
+}
+
+/** How a benchmark starts a build: its program, and an arm's engine switches and environment. */
+export function launchSettings(build: BenchBuild, engineFlags: string[] = []): { binary: string; engineFlags: string[]; env: Record<string, string> } {
+  return { binary: build.binary, engineFlags: [...engineFlags, ...(build.engineFlags ?? [])], env: { ...build.env } };
+}
+
+/**
+ * An arm from `--arm NAME:SETTING,SETTING…`: the working tree's build with engine switches (settings that start
+ * with "--") and environment variables (NAME=value), for instance `--arm lp1:LP_NUM_THREADS=1` or
+ * `--arm softcomp:--disable-gpu-compositing`.
+ */
+export function parseArm(text: string, base: BenchBuild): BenchBuild {
+  const colon = text.indexOf(':');
+  if (colon <= 0) throw new Error(`an arm is NAME:SETTING,…, not ${JSON.stringify(text)}`);
+  const settings = text.slice(colon + 1).split(',').filter(Boolean);
+  const engineFlags = settings.filter((s) => s.startsWith('--'));
+  const env = Object.fromEntries(settings.filter((s) => !s.startsWith('--')).map((s) => {
+    const equals = s.indexOf('=');
+    if (equals <= 0) throw new Error(`an arm's setting is --switch or NAME=value, not ${JSON.stringify(s)}`);
+    return [s.slice(0, equals), s.slice(equals + 1)];
+  }));
+  return { ...base, label: text.slice(0, colon), engineFlags, env };
 }
 
 const REPO = resolve('.');
@@ -52,14 +78,17 @@ export function workingTreeBuild(): BenchBuild {
 
 /**
  * The builds named by the command line: `--compare [revision]` adds a build of the revision (main when none is
- * named) before the working tree's; without it only the working tree is measured.
+ * named) before the working tree's; each `--arm NAME:SETTINGS` adds the working tree's build with other engine
+ * settings after it; without either only the working tree is measured.
  */
 export function buildsFromArguments(args: string[]): BenchBuild[] {
+  const work = workingTreeBuild();
+  const arms = args.flatMap((arg, i) => (arg === '--arm' && args[i + 1] ? [parseArm(args[i + 1], work)] : []));
   const at = args.indexOf('--compare');
-  if (at < 0) return [workingTreeBuild()];
+  if (at < 0) return [work, ...arms];
   const named = args[at + 1];
   const revision = named && !named.startsWith('--') ? named : 'main';
-  return [buildRevision(revision), workingTreeBuild()];
+  return [buildRevision(revision), work, ...arms];
 }
 
 /** A numeric option such as `--seconds 120`. */

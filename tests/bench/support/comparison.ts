@@ -18,14 +18,21 @@ export function formatFigure(value: number, digits: number): string {
   return Number.isNaN(value) ? 'missing' : value.toFixed(digits);
 }
 
-/** A table with a column per build and, for two builds, the ratio second ÷ first ("missing" where a build has no figure). */
+/**
+ * A table with a column per build and, for two or more builds, the ratio of each later one to the first
+ * (blank where either has no figure or the first is 0).
+ */
 export function printComparison<T>(labels: string[], figures: T[], rows: FigureRow<T>[]): void {
   const width = Math.max(...rows.map(([name]) => name.length)) + 2;
-  const ratio = figures.length === 2;
-  console.log(`\n${''.padEnd(width)}${labels.map((l) => l.padStart(12)).join('')}${ratio ? 'ratio'.padStart(10) : ''}`);
+  const ratioLabels = labels.length === 2 ? ['ratio'] : labels.slice(1).map((l) => `÷${labels[0]}`.slice(0, 9));
+  const ratios = figures.length >= 2 ? ratioLabels : [];
+  console.log(`\n${''.padEnd(width)}${labels.map((l) => l.padStart(12)).join('')}${ratios.map((l) => l.padStart(10)).join('')}`);
   for (const [name, value, digits] of rows) {
     const values = figures.map(value);
-    const quotient = ratio && values[0] !== 0 && Number.isFinite(values[0]) && Number.isFinite(values[1]) ? (values[1] / values[0]).toFixed(2).padStart(10) : '';
-    console.log(`${name.padEnd(width)}${values.map((v) => formatFigure(v, digits).padStart(12)).join('')}${quotient}`);
+    const quotients = ratios.map((_, i) => {
+      const [first, other] = [values[0], values[i + 1]];
+      return (first !== 0 && Number.isFinite(first) && Number.isFinite(other) ? (other / first).toFixed(2) : '').padStart(10);
+    });
+    console.log(`${name.padEnd(width)}${values.map((v) => formatFigure(v, digits).padStart(12)).join('')}${quotients.join('')}`);
   }
 }

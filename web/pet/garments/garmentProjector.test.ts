@@ -168,7 +168,8 @@ describe('garment targets', () => {
     const fragment = shader.fragmentShader;
     expect(fragment.indexOf('garmentMap0Front, garmentUv')).toBeLessThan(fragment.indexOf('garmentMap1Front, garmentUv'));
     expect((shader.uniforms as Record<string, { value: unknown }>)['garmentMap0Front']!.value).toBe(projector.banks[0]!.surfaces.Front.texture);
-    expect(material.customProgramCacheKey()).toBe('garment-projection-v4-layers-2');
+    // Two layers, each with its Front face painted alone.
+    expect(material.customProgramCacheKey()).toBe('garment-projection-v4-layers-2-100000-100000');
   });
 
   it('counts objects it does not draw', () => {

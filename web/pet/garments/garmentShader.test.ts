@@ -37,16 +37,25 @@ describe('garment shader patch', () => {
     expect(uniforms['garmentMap0Back']!.value).toBe(layers[0]!.textures.Back);
   });
 
-  it('skips the lookups of faces known to hold no paint, through a uniform, so the program stays the same', () => {
-    const blankBack = { ...layer(), blank: { Back: true } };
+  it('leaves the faces known to hold no paint out of the program: no sampler, no lookup, no texture bound', () => {
+    const blankBack = { ...layer(), blank: { Back: true, Top: true } };
     const { fragmentShader, uniforms } = compile(patchGarmentMaterial(garmentThree, new MeshStandardMaterial(), [blankBack]));
-    expect(fragmentShader).toContain('uniform float garmentPainted0Back;');
-    expect(fragmentShader).toContain('if (garmentPainted0Back > 0.5 && -1.0 * (vGarmentRest.z - garmentCenter0.z) >= -0.000001');
-    expect(uniforms['garmentPainted0Back']!.value).toBe(0);
-    expect(uniforms['garmentPainted0Front']!.value).toBe(1);
+    for (const side of ['Back', 'Top']) {
+      expect(fragmentShader).not.toContain(`garmentMap0${side}`);
+      expect(uniforms[`garmentMap0${side}`]).toBeUndefined();
+    }
+    for (const side of ['Front', 'Left', 'Right', 'Bottom']) {
+      expect(fragmentShader).toContain(`uniform sampler2D garmentMap0${side};`);
+      expect(uniforms[`garmentMap0${side}`]!.value).toBe(blankBack.textures.Front);
+    }
+    // The painted faces keep their order and their side tests.
+    expect(fragmentShader).toContain('if (1.0 * (vGarmentRest.z - garmentCenter0.z) >= -0.000001');
+    const order = ['Front', 'Left', 'Right', 'Bottom'].map((side) => fragmentShader.indexOf(`garmentMap0${side}, garmentUv`));
+    expect([...order].sort((a, b) => a - b)).toEqual(order);
+    expect(fragmentShader).not.toContain('garmentPainted');
   });
 
-  it('runs a hook the material already had first and keys the program by the layer count only', () => {
+  it('runs a hook the material already had first', () => {
     const material = new MeshStandardMaterial();
     const seen: string[] = [];
     material.onBeforeCompile = (shader) => {
@@ -55,8 +64,21 @@ describe('garment shader patch', () => {
     const patched = patchGarmentMaterial(garmentThree, material, [layer(), layer(), layer()]);
     compile(patched);
     expect(seen).toEqual(['before']);
-    expect(patched.customProgramCacheKey()).toBe('garment-projection-v4-layers-3');
     expect(patched.version).toBeGreaterThan(0);
+  });
+
+  // Materials share a program exactly when their shader text is the same: the same layer count and painted faces.
+  it.each([
+    { layers: [{}], key: 'garment-projection-v4-layers-1-111111' },
+    { layers: [{}, {}, {}], key: 'garment-projection-v4-layers-3-111111-111111-111111' },
+    { layers: [{ Back: true }], key: 'garment-projection-v4-layers-1-101111' },
+    // Back and Bottom share an initial: the key tells them apart by place.
+    { layers: [{ Bottom: true }], key: 'garment-projection-v4-layers-1-111110' },
+    { layers: [{ Left: true, Right: true, Top: true, Bottom: true }, { Front: true }], key: 'garment-projection-v4-layers-2-110000-011111' },
+    { layers: [{ Front: true, Back: true, Left: true, Right: true, Top: true, Bottom: true }], key: 'garment-projection-v4-layers-1-000000' },
+  ])('keys the program by the layer count and each layer\'s painted faces: $key', ({ layers, key }) => {
+    const patched = patchGarmentMaterial(garmentThree, new MeshStandardMaterial(), layers.map((blank) => ({ ...layer(), blank })));
+    expect(patched.customProgramCacheKey()).toBe(key);
   });
 
   it('patches a plain double-sided material when none is given', () => {
