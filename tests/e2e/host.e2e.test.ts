@@ -120,7 +120,11 @@ describe('pet window commands', () => {
     await fullScreen(false);
     await petAbove(xterm.id, 'pet over the xterm once it leaves full screen');
     xterm.close();
-    expect(await x11().windowInfo(app.petWindow)).toMatchObject({ mapState: 'IsViewable', x: 101, y: 200 });
+    // The pet shown where it was: the page may still be answering the end of full screen.
+    await waitFor(async () => {
+      const info = await x11().windowInfo(app.petWindow);
+      return info.mapState === 'IsViewable' && info.x === 101 && info.y === 200 ? true : undefined;
+    }, 'the pet shown at 101,200 after the xterm closed');
   });
 
   test('the snapshot reports the geometry the X server has, also after a place beyond its range', async () => {
