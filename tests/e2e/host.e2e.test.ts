@@ -345,24 +345,30 @@ describe('click-through', () => {
     const holder = await x11().openXterm('focus-holder', 900, 20, 30, 5);
     xterms.push(holder);
     await waitFor(async () => ((await x11().activeWindow()) === holder.id ? true : undefined), 'focus elsewhere');
+    // The decision is taken by the snapshot; the X server then routes the pointer by the input region the host
+    // set, a moment later on a loaded machine.
+    const pointAtRouted = async (x: number, y: number, toPet: boolean) => {
+      await pointAt(x, y);
+      await waitFor(async () => ((await x11().pointerOver(app.petWindow)) === toPet ? true : undefined), `the pointer at ${x},${y} ${toPet ? 'taken by' : 'passing'} the pet window`);
+    };
     const [tx, ty] = cellCentre(5, 20);
-    await pointAt(tx, ty); // the decision is taken by the snapshot
+    await pointAtRouted(tx, ty, false);
     await x11().click(tx, ty);
     await waitFor(async () => ((await x11().activeWindow()) === xterm.id ? true : undefined), 'xterm focused by the click');
     expect((await record(app.pet)).presses).toBe(pressesBefore);
 
     const [cx, cy] = cellCentre(20, 28);
-    await pointAt(cx, cy);
+    await pointAtRouted(cx, cy, true);
     await x11().click(cx, cy);
     await waitFor(async () => ((await record(app.pet)).presses === pressesBefore + 1 ? true : undefined), 'page got the press');
 
     // While a drag is active the whole window keeps the mouse.
     await ok('set_dragging', { active: true });
-    await pointAt(tx, ty);
+    await pointAtRouted(tx, ty, true);
     await x11().click(tx, ty);
     await waitFor(async () => ((await record(app.pet)).presses === pressesBefore + 2 ? true : undefined), 'drag keeps the mouse');
     await ok('set_dragging', { active: false });
-    await pointAt(tx, ty);
+    await pointAtRouted(tx, ty, false);
     await x11().click(tx, ty);
     await sleep(300);
     expect((await record(app.pet)).presses).toBe(pressesBefore + 2);
