@@ -173,13 +173,14 @@ describe('carrying the character in the preview', () => {
       return (5.4 * canvas.clientWidth) / canvas.clientHeight / 2 - 0.1 * width;
     });
     await page.mouse.move(899, pointer.y, { steps: 8 });
+    // Let go at once: held still at the view's edge the turned body settles back to just inside the walking area.
     const atEdge = await stateWhen(page, (s) => s.root[0] > extent);
-    await page.screenshot({ path: join(SHOTS, 'carry-preview-edge.png') });
     await page.mouse.up();
     const released = await state(page);
+    await page.screenshot({ path: join(SHOTS, 'carry-preview-edge.png') });
     expect(released.mode).toBe('fall');
     expect(released.dragging).toBe(false);
-    expect(released.webReturnX).not.toBeNull();
+    expect(released.webReturnX, JSON.stringify({ extent, atEdge: atEdge.root, released: released.root })).not.toBeNull();
     expect(released.webReturnX!).toBeLessThan(atEdge.root[0]);
     expect(released.lift).toBeCloseTo(atEdge.lift, 1); // it falls from where it was let go
     expect(released.lift).toBeGreaterThan(0.1);
