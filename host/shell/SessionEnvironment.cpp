@@ -18,7 +18,7 @@ void keepSessionWithin(const QString& dataDirectory) {
     QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.isEmpty() || !QFileInfo(runtime).isDir()) {
         runtime = QDir(dataDirectory).filePath("runtime");
-        // The folder's owner alone may use it, as the specification of the runtime folder asks.
+        // The folder's owner alone may use it: a runtime folder of another mode is not to be trusted.
         if (QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;

@@ -58,7 +58,7 @@ TEST(UserFolders, FollowTheXdgBaseDirectories) {
     const Case cases[] = {
         {{{"HOME", "/home/a"}}, "/home/a/.local/share/Mossle", "/home/a/.config/autostart/com.mossle.desktop-pet.desktop"},
         {{{"HOME", "/home/a"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}}, "/d/Mossle", "/c/autostart/com.mossle.desktop-pet.desktop"},
-        // Relative XDG values are ignored, as the specification says.
+        // Relative XDG values are ignored: base folders are absolute paths or nothing.
         {{{"HOME", "/home/a"}, {"XDG_DATA_HOME", "d"}, {"XDG_CONFIG_HOME", "c"}}, "/home/a/.local/share/Mossle",
          "/home/a/.config/autostart/com.mossle.desktop-pet.desktop"},
         {{{"HOME", "/home/a"}, {"MOSSLE_DATA_DIR", "/tmp/pet/../pet-data"}}, "/tmp/pet-data", "/home/a/.config/autostart/com.mossle.desktop-pet.desktop"},
